@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Answering on the B-flat trumpet staff with the valve keys: 0 for the open note, 1..3 held
+// together for the valves, on the digit row or the numeric pad.
+#include "commands/Commands.h"
+
+#include "drill/ModMain.h"
+#include "sound/ModSound.h"
+
+#include <array>
+#include <string>
+
+namespace lirabel {
+namespace {
+
+using detail::tick;
+
+constexpr int chordPolls = 5; // a match counts only at polls 1..4: about 40 ms to complete a chord
+constexpr int lampTicks = 9;
+
+// Valve 0..3 of a key code (digit row 48..51, numeric pad 96..99).
+int valveOf(int code) { return code >= 96 ? code - 96 : code - 48; }
+
+bool& upFlag(DrillState& s, int valve) {
+    switch (valve) {
+    case 0: return s.valve0Up;
+    case 1: return s.valve1Up;
+    case 2: return s.valve2Up;
+    default: return s.valve3Up;
+    }
+}
+
+using Flags = std::array<bool, 4>; // up flags of valve keys 0..3
+
+Flags upFlags(const DrillState& s) { return {s.valve0Up, s.valve1Up, s.valve2Up, s.valve3Up}; }
+
+// Bit v set when valve key v is held, from the up flags.
+unsigned chordOf(const Flags& up) {
+    unsigned chord = 0;
+    for (unsigned v = 0; v < 4; ++v)
+        if (!up[v]) chord |= 1u << v;
+    return chord;
+}
+
+constexpr unsigned k0 = 1u << 0, k1 = 1u << 1, k2 = 1u << 2, k3 = 1u << 3;
+
+// Whether a chord window opened by this valve can judge this fingering picture.
+bool canJudge(int openingValve, int fingering) {
+    switch (openingValve) {
+    case 0: return fingering == 401;
+    case 1: return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
+    case 2: return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
+    case 3: return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
+    default: return false;
+    }
+}
+
+// The exact sets each picture accepts. 403 (valves 1 and 2) also takes valve 3 alone, the usual
+// alternative fingering of those notes.
+bool accepted(int fingering, unsigned chord) {
+    switch (fingering) {
+    case 401: return chord == k0;
+    case 402: return chord == (k1 | k3);
+    case 403: return chord == (k1 | k2) || chord == k3;
+    case 404: return chord == k1;
+    case 405: return chord == k2;
+    case 406: return chord == (k2 | k3);
+    case 407: return chord == (k1 | k2 | k3);
+    default: return false;
+    }
+}
+
+struct Answer {
+    int openingKey;  // the exact code that opened the window; every later poll asks for it
+    int valve;       // its valve
+    Flags snapshot;  // the up flags at the window's last poll
+};
+
+// The chord changed: the opening key is let go, or another valve key went down or up.
+bool chordChanged(Lirabel& app, const Answer& a) {
+    if (!app.services.events.keyIsDown(a.openingKey)) return true;
+    const Flags now = upFlags(app.state);
+    for (int v = 0; v < 4; ++v)
+        if (v != a.valve && now[static_cast<std::size_t>(v)] != a.snapshot[static_cast<std::size_t>(v)]) return true;
+    return false;
+}
+
+void restoreAfterChord(Lirabel& app, const Answer& a) {
+    app.state.navReady = true;
+    upFlag(app.state, a.valve) = true;
+    app.state.chordReady = true;
+}
+
+void correctValve(Lirabel& app, const Answer& a) {
+    auto& s = app.state;
+    const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
+    const bool soundOn = autoSoundEnabled(app);
+    if (soundOn) sendNoteOn(app, semitone);
+    setLamp(app.form, Lamp::green, true);
+    setLamp(app.form, Lamp::red, false);
+    s.correctCount += 1;
+    app.form.label3[0].text = std::to_string(s.correctCount);
+    int t = 1;
+    bool released = false;
+    while (t <= s.sound.holdTicks || !released) {
+        if (!tick(app, 50)) return;
+        if (!released && chordChanged(app, a)) {
+            advanceQuestion(app);
+            restoreAfterChord(app, a);
+            released = true;
+        }
+        ++t;
+    }
+    if (soundOn) sendNoteOff(app, semitone);
+    if (a.openingKey == 49 || a.openingKey == 97) {
+        s.navReady = true;
+        s.valve1Up = true;
+    }
+    for (; t <= lampTicks; ++t)
+        if (!tick(app, 50)) return;
+    setLamp(app.form, Lamp::green, false);
+}
+
+void wrongValve(Lirabel& app, const Answer& a) {
+    auto& s = app.state;
+    setLamp(app.form, Lamp::green, false);
+    setLamp(app.form, Lamp::red, true);
+    s.wrongCount += 1;
+    app.form.label3[1].text = std::to_string(s.wrongCount);
+    int t = 1;
+    bool released = false;
+    while (t <= lampTicks || !released) {
+        if (!tick(app, 50)) return;
+        if (chordChanged(app, a)) {
+            restoreAfterChord(app, a);
+            released = true;
+        }
+        ++t;
+    }
+    if (!tick(app, 50)) return;
+    setLamp(app.form, Lamp::red, false);
+}
+
+} // namespace
+
+void valveKeyDown(Lirabel& app, int k) {
+    auto& s = app.state;
+    const int valve = valveOf(k);
+    bool& up = upFlag(s, valve);
+    if (!s.inputReady || !onTrumpetStaff(app) || s.currentQuestion <= 0 || !up) return;
+    up = false;
+    s.navReady = false;
+    if (!s.chordReady) return; // another key holds the window open; this one now counts as held
+    s.chordReady = false;
+
+    Answer a{k, valve, upFlags(s)};
+    int n = 1;
+    while (n <= chordPolls) {
+        app.services.events.pumpEvents();
+        if (app.closed) return;
+        app.services.events.waitMs(10);
+        if (app.closed) return;
+        app.services.events.pumpEvents();
+        if (app.closed) return;
+        a.snapshot = upFlags(s);
+        const int fingering = s.table.fingeringPicture[static_cast<std::size_t>(s.currentQuestion)];
+        if (canJudge(valve, fingering) && accepted(fingering, chordOf(a.snapshot))) break;
+        if (!app.services.events.keyIsDown(k)) {
+            n = chordPolls;
+            break;
+        }
+        ++n;
+    }
+    if (n >= chordPolls) {
+        wrongValve(app, a);
+    } else {
+        correctValve(app, a);
+    }
+}
+
+} // namespace lirabel

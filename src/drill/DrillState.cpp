@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drill/DrillState.h"
+
+namespace lirabel {
+
+void initDrillState(DrillState& state) {
+    state.currentQuestion = 0;
+    state.table.notePicture[0] = 101;      // empty staff
+    state.table.namePicture[0] = 300;      // blank syllable
+    state.table.fingeringPicture[0] = 400; // blank fingering
+    state.inputReady = true;
+    state.navReady = true;
+    state.valve0Up = true;
+    state.valve1Up = true;
+    state.valve2Up = true;
+    state.valve3Up = true;
+    state.chordReady = true;
+    state.soundReady = true;
+}
+
+} // namespace lirabel

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/MidiBackend.h"
+
+#include <array>
+#include <cstdint>
+
+namespace lirabel {
+
+inline constexpr int tableSlots = 40; // slot 0 is "no question", slots 1..39 hold a set
+
+// The question table: five parallel columns, index i of each describing question i.
+struct QuestionTable {
+    std::array<std::int32_t, tableSlots> notePicture{};
+    std::array<std::int32_t, tableSlots> namePicture{};
+    std::array<std::int32_t, tableSlots> fingeringPicture{};
+    std::array<std::int32_t, tableSlots> semitone{};   // semitones above middle C
+    std::array<std::int32_t, tableSlots> letterCode{}; // key code of the capital letter, 65..71
+};
+
+// The MIDI output's share of the drill state.
+struct SoundState {
+    std::int32_t holdTicks = 0;       // least ticks a note that sounds on its own is held
+    std::int32_t midiDeviceCount = 0; // outputs found at start-up
+    platform::MidiHandle midiOut = 0; // opened output; 0 when none
+};
+
+// The one record every command shares (ModMain). Starts with every number 0 and every flag
+// false; initDrillState makes it ready.
+struct DrillState {
+    QuestionTable table;
+    std::int32_t questionCount = 0;
+    std::array<std::int32_t, tableSlots> questionOrder{};
+    std::int32_t currentQuestion = 0;
+    std::int32_t correctCount = 0;
+    std::int32_t wrongCount = 0;
+    SoundState sound;
+
+    bool inputReady = false; // a next, back, play or answer command may start
+    bool navReady = false;   // next and back may start (cleared while a valve chord is in use)
+    bool soundReady = false; // the play command may start a note
+    bool valve0Up = false;
+    bool valve1Up = false;
+    bool valve2Up = false;
+    bool valve3Up = false;
+    bool chordReady = false; // a new valve chord window may open
+};
+
+void initDrillState(DrillState& state);
+
+} // namespace lirabel

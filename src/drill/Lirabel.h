@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "drill/DrillState.h"
+#include "platform/EventPlatform.h"
+#include "platform/MidiBackend.h"
+#include "platform/ProfileFile.h"
+#include "platform/RandomSource.h"
+#include "platform/WindowPlacement.h"
+#include "window/Form.h"
+
+namespace lirabel {
+
+// The platform services one program run talks to.
+struct Services {
+    platform::EventPlatform& events;
+    platform::MidiBackend& midi;
+    platform::ProfileFile& profile;
+    platform::WindowPlacement& placement;
+    platform::RandomSource& random;
+};
+
+// One program run: the drill state, the window's model and the platform behind them. Every
+// operation takes it by reference; tests build as many as they like.
+struct Lirabel {
+    explicit Lirabel(Services s) : services(s) {}
+    Lirabel(const Lirabel&) = delete;
+    Lirabel& operator=(const Lirabel&) = delete;
+
+    DrillState state;
+    Form form;
+    bool formReady = false; // start-up has restored the options
+
+    // Set once shutdown has saved and closed the output. Every waiting command leaves at its next
+    // tick and touches neither the window nor the output again.
+    bool closed = false;
+
+    // How deep command handlers are nested inside each other's waits right now, and the most seen.
+    int nesting = 0;
+    int deepestNesting = 0;
+
+    Services services;
+};
+
+} // namespace lirabel

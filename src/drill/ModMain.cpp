@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drill/ModMain.h"
+
+#include "drill/QuestionSets.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace lirabel {
+namespace {
+
+// a = floor(r * N + 1): a whole number from 1 to N since 0 <= r < 1.
+int drawPosition(platform::RandomSource& random, int n) {
+    return static_cast<int>(std::floor(random.next() * n + 1.0));
+}
+
+} // namespace
+
+void writeProgress(Lirabel& app) {
+    app.form.label2.text = std::to_string(app.state.currentQuestion) + "/" + std::to_string(app.state.questionCount);
+}
+
+void shuffleOrder(Lirabel& app) {
+    auto& order = app.state.questionOrder;
+    const int n = app.state.questionCount;
+    for (int i = 1; i <= n; ++i) order[static_cast<std::size_t>(i)] = i;
+    auto& random = app.services.random;
+    random.seedFromClock();
+    for (int i = 0; i < n; ++i) {
+        const int a = drawPosition(random, n);
+        const int b = drawPosition(random, n);
+        std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]);
+    }
+}
+
+void buildQuestionSet(Lirabel& app) {
+    const QuestionSet set = questionSetFor(app.form.option1Selected(), app.form.option2Selected());
+    if (!set.rows.empty()) {
+        auto& s = app.state;
+        s.questionCount = static_cast<std::int32_t>(set.rows.size());
+        if (app.form.ticked(5)) {
+            shuffleOrder(app);
+        } else {
+            for (int i = 1; i <= s.questionCount; ++i) s.questionOrder[static_cast<std::size_t>(i)] = i;
+        }
+        for (std::size_t i = 1; i <= set.rows.size(); ++i) {
+            const QuestionRow& row = set.rows[static_cast<std::size_t>(s.questionOrder[i]) - 1];
+            s.table.notePicture[i] = row.notePicture;
+            s.table.namePicture[i] = row.namePicture;
+            s.table.semitone[i] = row.semitone;
+            s.table.letterCode[i] = row.letterCode;
+            if (set.writesFingering) s.table.fingeringPicture[i] = row.fingeringPicture;
+        }
+    }
+    writeProgress(app);
+}
+
+void resetDrill(Lirabel& app) {
+    auto& s = app.state;
+    auto& f = app.form;
+    s.currentQuestion = 0;
+    s.correctCount = 0;
+    f.label3[0].text = "0";
+    s.wrongCount = 0;
+    f.label3[1].text = "0";
+    f.image3[0].visible = false;
+    f.image3[1].visible = false;
+    buildQuestionSet(app);
+    f.image1.picture = s.table.notePicture[0];
+    f.image4.picture = s.table.fingeringPicture[0];
+    setButtonLook(f, LabelButton::back, Look::unavailable);
+    setButtonLook(f, LabelButton::showNote, Look::unavailable);
+    setButtonLook(f, LabelButton::showSyllable, Look::unavailable);
+    setButtonLook(f, LabelButton::playSound, Look::unavailable);
+    setButtonLook(f, LabelButton::reset, Look::unavailable);
+    f.label3[6].enabled = false;
+    f.label3[7].enabled = false;
+}
+
+void refreshRevealButtons(Lirabel& app) {
+    if (!app.form.ticked(1)) setButtonLook(app.form, LabelButton::showNote, Look::available);
+    if (!app.form.ticked(2) || !app.form.ticked(3)) setButtonLook(app.form, LabelButton::showSyllable, Look::available);
+}
+
+void advanceQuestion(Lirabel& app) {
+    auto& s = app.state;
+    if (s.currentQuestion == s.questionCount) {
+        s.currentQuestion = 0;
+        buildQuestionSet(app);
+    }
+    // No set could ever be built for this staff and range: slot 1 holds no question, so stay put.
+    if (s.questionCount == 0) return;
+    refreshRevealButtons(app);
+    s.currentQuestion += 1;
+    showCurrentQuestion(app);
+}
+
+void showCurrentQuestion(Lirabel& app) {
+    auto& s = app.state;
+    auto& f = app.form;
+    const auto q = static_cast<std::size_t>(s.currentQuestion);
+    f.image1.picture = f.ticked(1) ? s.table.notePicture[q] : s.table.notePicture[0];
+    if (f.ticked(2)) {
+        showSyllable(app);
+    } else {
+        f.image3[0].visible = false;
+        f.image3[1].visible = false;
+    }
+    if (onTrumpetStaff(app)) f.image4.picture = f.ticked(3) ? s.table.fingeringPicture[q] : s.table.fingeringPicture[0];
+    writeProgress(app);
+}
+
+void showSyllable(Lirabel& app) {
+    auto& s = app.state;
+    auto& f = app.form;
+    const auto q = static_cast<std::size_t>(s.currentQuestion);
+    if (s.table.notePicture[q] > 208) {
+        f.image3[0].visible = true;
+        f.image3[1].visible = false;
+        f.image3[0].picture = s.table.namePicture[q];
+    } else {
+        f.image3[0].visible = false;
+        f.image3[1].visible = true;
+        f.image3[1].picture = s.table.namePicture[q];
+    }
+}
+
+} // namespace lirabel

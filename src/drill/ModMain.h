@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "drill/Lirabel.h"
+
+namespace lirabel {
+
+// Builds the set of the selected staff, range and shuffle choice into slots 1..N and writes the
+// progress text. A staff and range with no set builds nothing and keeps the previous set.
+void buildQuestionSet(Lirabel& app);
+
+// questionOrder[1..N] from N exchanges of two positions drawn independently (not Fisher–Yates),
+// from a generator reseeded at every call.
+void shuffleOrder(Lirabel& app);
+
+// Counters to 0, position 0, the set built again, the blank display, every button but next
+// unavailable and the hints disabled.
+void resetDrill(Lirabel& app);
+
+// The step to the next question after a correct answer (and the body of the next command):
+// wraps to question 1 of a new build at the end of the set. Does nothing while no set exists.
+void advanceQuestion(Lirabel& app);
+
+// The two button refreshes that every step makes (show note, show syllable).
+void refreshRevealButtons(Lirabel& app);
+
+void showCurrentQuestion(Lirabel& app);
+
+// Places the syllable of the current question: the upper slot for pictures up to 208 (the lowest
+// notes), the lower slot above that, so it never covers its own note.
+void showSyllable(Lirabel& app);
+
+void writeProgress(Lirabel& app);
+
+// The trumpet staff is the one with fingerings.
+inline bool onTrumpetStaff(const Lirabel& app) { return app.form.option1Selected() == 2; }
+
+} // namespace lirabel

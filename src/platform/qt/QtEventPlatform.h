@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/EventPlatform.h"
+
+#include <functional>
+
+namespace lirabel::platform {
+
+// The real event seam. keyIsDown asks the X server for the live keyboard and pointer state where
+// the display is X11, and otherwise answers from the state the window reports through trackKey /
+// trackLeftButton (auto-repeat ignored). waitMs blocks the event thread; pumpEvents runs every
+// pending window event, nested handlers included.
+class QtEventPlatform final : public EventPlatform {
+public:
+    QtEventPlatform();
+    ~QtEventPlatform() override;
+    QtEventPlatform(const QtEventPlatform&) = delete;
+    QtEventPlatform& operator=(const QtEventPlatform&) = delete;
+
+    bool keyIsDown(int code) override;
+    void waitMs(int ms) override;
+    void pumpEvents() override;
+
+    // Key and button state seen in the window's own events, for displays with no live query.
+    void trackKey(int code, bool down);
+    void trackLeftButton(bool down);
+
+    // Runs at the start of every pump, before the pending events (the window draws its model).
+    void setBeforePump(std::function<void()> hook);
+
+    // Whether live X11 queries are in use.
+    bool liveQueries() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace lirabel::platform

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "drill/Lirabel.h"
+
+#include <optional>
+#include <string>
+
+namespace lirabel {
+
+// The stored text of a key, or the default (as decimal text) when the file, section or key is
+// missing. Like the profile reader it stands in for, it returns at most 254 characters.
+std::string readSetting(Lirabel& app, const std::string& section, const std::string& key, int fallback);
+
+// A setting's text as a whole signed decimal number (spaces around it allowed); nothing when it
+// is not one, so that the caller's default applies.
+std::optional<int> parseSettingNumber(const std::string& text);
+
+// Shows the window at its stored position, or where the desktop places it when none is stored.
+void restoreWindowPosition(Lirabel& app);
+
+// Selects the stored staff and range and ticks the stored boxes, in that order, each control's
+// click handling running as it changes (before start-up has finished).
+void restoreOptions(Lirabel& app);
+
+// Writes the window's normal position, the staff, the range and the five boxes.
+void saveSettings(Lirabel& app);
+
+} // namespace lirabel

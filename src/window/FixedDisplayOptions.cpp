@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/FixedDisplayOptions.h"
+
+#include "drill/ModMain.h"
+
+namespace lirabel {
+namespace {
+
+void parkFocusOnceReady(Lirabel& app) {
+    if (app.formReady) parkFocus(app.form);
+}
+
+} // namespace
+
+void applyNoteFixed(Lirabel& app) {
+    auto& s = app.state;
+    if (app.form.ticked(1)) {
+        app.form.image1.picture = s.table.notePicture[static_cast<std::size_t>(s.currentQuestion)];
+        setButtonLook(app.form, LabelButton::showNote, Look::unavailable);
+    } else {
+        app.form.image1.picture = s.table.notePicture[0];
+        setButtonLook(app.form, LabelButton::showNote, Look::available);
+    }
+    parkFocusOnceReady(app);
+}
+
+void applySyllableFixed(Lirabel& app) {
+    if (app.form.ticked(2)) {
+        showSyllable(app);
+    } else {
+        app.form.image3[0].visible = false;
+        app.form.image3[1].visible = false;
+    }
+    applySyllableButtonRule(app);
+    parkFocusOnceReady(app);
+}
+
+void applyFingeringFixed(Lirabel& app) {
+    auto& s = app.state;
+    const bool show = app.form.check[3].enabled && app.form.ticked(3);
+    app.form.image4.picture =
+        s.table.fingeringPicture[show ? static_cast<std::size_t>(s.currentQuestion) : 0];
+    applySyllableButtonRule(app);
+    parkFocusOnceReady(app);
+}
+
+void applySoundFixed(Lirabel& app) { parkFocusOnceReady(app); }
+
+void applySyllableButtonRule(Lirabel& app) {
+    auto& f = app.form;
+    const bool trumpet = f.check[3].enabled;
+    const bool syllableFixed = f.ticked(2);
+    const bool fingeringFixed = f.ticked(3);
+    const char* caption = "階名を表示";
+    Look look = syllableFixed ? Look::unavailable : Look::available;
+    if (trumpet) {
+        look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
+        if (syllableFixed == fingeringFixed) caption = "階名＆Tp指";
+        else if (syllableFixed) caption = "Tp指番号";
+    }
+    f.label8[1].text = caption;
+    setButtonLook(f, LabelButton::showSyllable, look);
+}
+
+} // namespace lirabel

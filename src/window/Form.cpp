@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/Form.h"
+
+#include <stdexcept>
+
+namespace lirabel {
+
+Form::Form() {
+    label1.text = "# v0.xx";
+    label2.text = "0/17";
+    label3[0].text = "0";
+    label3[1].text = "0";
+    label3[6].text = "C ～ B : 音階入力";
+    label3[6].enabled = false;
+    label3[7].text = "0 ～ 3 : Tp指番号入力";
+    label3[7].enabled = false;
+    label4[1].text = "←";
+    label5[1].text = "→";
+    label6[1].text = "リセット";
+    label6[2].text = "(Esc)";
+    label7[1].text = "音符を表示";
+    label7[2].text = "(↑)";
+    label8[1].text = "階名を表示";
+    label8[2].text = "(↓)";
+    label9[1].text = "音を鳴らす";
+    label9[2].text = "(Space)";
+    // At creation Back and Reset blend into the window; the others show the window colour.
+    looks = {Look::unavailable, Look::available, Look::unavailable,
+             Look::available,   Look::available, Look::available};
+}
+
+void Form::selectOption1(int index) {
+    if (index < 0 || index >= static_cast<int>(option1.size())) throw std::out_of_range("Option1 index");
+    if (option1Selected_ == index) return;
+    option1Selected_ = index;
+    if (handlers.option1Click) handlers.option1Click(index);
+}
+
+void Form::selectOption2(int index) {
+    if (index < 0 || index >= static_cast<int>(option2.size())) throw std::out_of_range("Option2 index");
+    if (option2Selected_ == index) return;
+    option2Selected_ = index;
+    if (handlers.option2Click) handlers.option2Click(index);
+}
+
+void Form::setCheck(int n, int value) {
+    if (n < 1 || n > 5) throw std::out_of_range("Check index");
+    auto& slot = checkValue_[static_cast<std::size_t>(n)];
+    if (slot == value) return;
+    slot = value;
+    if (handlers.checkClick) handlers.checkClick(n);
+}
+
+LabelControl* Form::buttonLabels(LabelButton b, int& count) {
+    switch (b) {
+    case LabelButton::back: count = 2; return label4.data();
+    case LabelButton::next: count = 2; return label5.data();
+    case LabelButton::reset: count = 3; return label6.data();
+    case LabelButton::showNote: count = 3; return label7.data();
+    case LabelButton::showSyllable: count = 3; return label8.data();
+    case LabelButton::playSound: count = 3; return label9.data();
+    }
+    count = 0;
+    return nullptr;
+}
+
+void setButtonLook(Form& form, LabelButton button, Look look) {
+    form.looks[static_cast<std::size_t>(button)] = look;
+    if (look != Look::available && look != Look::unavailable) return;
+    int count = 0;
+    LabelControl* labels = form.buttonLabels(button, count);
+    for (int i = 1; i < count; ++i) labels[i].enabled = look == Look::available;
+}
+
+bool isButtonAvailable(const Form& form, LabelButton button) {
+    return form.looks[static_cast<std::size_t>(button)] == Look::available;
+}
+
+void setLamp(Form& form, Lamp lamp, bool lit) { form.shape1Lit[static_cast<std::size_t>(lamp)] = lit; }
+
+bool lampLit(const Form& form, Lamp lamp) { return form.shape1Lit[static_cast<std::size_t>(lamp)]; }
+
+void parkFocus(Form& form) { ++form.parkFocusCount; }
+
+} // namespace lirabel

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/StartupShutdown.h"
+
+#include "drill/ModMain.h"
+#include "lirabel/Version.h"
+#include "settings/ModWindowPos.h"
+#include "sound/ModSound.h"
+#include "window/StaffSelection.h"
+
+namespace lirabel {
+
+std::string versionText(int major, int minor, int revision) {
+    return "# v" + std::to_string(major) + "." + std::to_string(minor) + std::to_string(revision);
+}
+
+void formLoad(Lirabel& app) {
+    bindClickHandlers(app);
+    app.formReady = false;
+    initDrillState(app.state);
+    restoreWindowPosition(app);
+    openSoundOutput(app);
+    restoreOptions(app);
+    app.formReady = true;
+    resetDrill(app);
+    app.form.label1.text = versionText(version::major, version::minor, version::revision);
+}
+
+void formUnload(Lirabel& app) {
+    if (app.closed) return;
+    saveSettings(app);
+    closeSoundOutput(app);
+    app.closed = true;
+}
+
+} // namespace lirabel

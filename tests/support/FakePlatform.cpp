@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakePlatform.h"
+
+#include "commands/Dispatch.h"
+#include "window/StartupShutdown.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace lirabel::test {
+
+FakeEvents::Event FakeEvents::make(Ms at, Kind kind, int code) {
+    Event e;
+    e.at = at;
+    e.kind = kind;
+    e.code = code;
+    return e;
+}
+
+void FakeEvents::add(Event e) {
+    e.seq = seq_++;
+    const auto pos = std::upper_bound(events_.begin(), events_.end(), e, [](const Event& a, const Event& b) {
+        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
+    events_.insert(pos, std::move(e));
+}
+
+void FakeEvents::holdKey(int code, Ms down, Ms up, Ms repeatDelay, Ms repeatEvery) {
+    if (up < down) throw std::invalid_argument("key let go before it was pressed");
+    add(make(down, Kind::keyDown, code));
+    if (repeatEvery > 0)
+        for (Ms t = down + repeatDelay; t < up; t += repeatEvery) add(make(t, Kind::keyDown, code));
+    add(make(up, Kind::keyUp, code));
+}
+
+void FakeEvents::holdMouse(LabelButton button, Ms down, Ms up, int mouseButton) {
+    Event press = make(down, Kind::mouseDown, mouseButton);
+    press.button = button;
+    add(press);
+    add(make(up, Kind::mouseUp, mouseButton));
+}
+
+void FakeEvents::at(Ms time, std::function<void()> event) {
+    Event e = make(time, Kind::call, 0);
+    e.call = std::move(event);
+    add(std::move(e));
+}
+
+bool FakeEvents::liveDown(int code) const {
+    // The state the hardware has now: the last press or release at or before the current time.
+    bool down = false;
+    for (const Event& e : events_) {
+        if (e.at > now_) break;
+        const bool isKey = (e.kind == Kind::keyDown || e.kind == Kind::keyUp) && e.code == code;
+        const bool isLeft = code == platform::key::leftMouse && e.code == 1 &&
+                            (e.kind == Kind::mouseDown || e.kind == Kind::mouseUp);
+        if (isKey || isLeft) down = e.kind == Kind::keyDown || e.kind == Kind::mouseDown;
+    }
+    return down;
+}
+
+bool FakeEvents::keyIsDown(int code) {
+    polled.push_back(code);
+    return liveDown(code);
+}
+
+void FakeEvents::waitMs(int ms) { now_ += ms; }
+
+void FakeEvents::deliver(Event& e) {
+    e.delivered = true;
+    if (!app_ || app_->closed) return;
+    switch (e.kind) {
+    case Kind::keyDown: dispatchKey(*app_, e.code); break;
+    case Kind::keyUp: valveKeyUp(*app_, e.code); break;
+    case Kind::mouseDown: labelMouseDown(*app_, e.button, e.code); break;
+    case Kind::mouseUp: break;
+    case Kind::call: e.call(); break;
+    }
+}
+
+void FakeEvents::pumpEvents() {
+    // Deliver in time order every event that is due; a handler may pump again, nested, and
+    // deliver later ones itself, so look the next one up afresh each time.
+    for (;;) {
+        auto it = std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return !e.delivered; });
+        if (it == events_.end() || it->at > now_) return;
+        deliver(*it);
+    }
+}
+
+void FakeEvents::runUntilIdle(Ms until) {
+    for (;;) {
+        auto it = std::find_if(events_.begin(), events_.end(), [](const Event& e) { return !e.delivered; });
+        if (it == events_.end() || (app_ && app_->closed)) break;
+        if (it->at > now_) now_ = it->at;
+        pumpEvents();
+    }
+    if (until > now_) now_ = until;
+}
+
+platform::MidiHandle RecordingMidi::openDefault() {
+    const platform::MidiHandle h = 0x1000 + opened.size();
+    opened.push_back(h);
+    return h;
+}
+
+void RecordingMidi::shortMessage(platform::MidiHandle out, std::uint32_t message) {
+    sent.push_back({clock_ ? clock_->now() : 0, out, message});
+}
+
+void RecordingMidi::close(platform::MidiHandle out) { closed.push_back(out); }
+
+std::vector<RecordingMidi::Note> RecordingMidi::notes() const {
+    std::vector<Note> result;
+    for (const MidiRecord& r : sent) {
+        if (r.out == 0) continue;
+        const std::uint32_t status = r.message & 0xF0u;
+        if (status != 0x90u && status != 0x80u) continue;
+        result.push_back({r.at, static_cast<int>((r.message >> 8) & 0x7Fu), status == 0x90u});
+    }
+    return result;
+}
+
+std::vector<int> RecordingMidi::sounding() const {
+    std::vector<int> on;
+    for (const Note& n : notes()) {
+        if (n.on) {
+            on.push_back(n.note);
+        } else if (auto it = std::find(on.begin(), on.end(), n.note); it != on.end()) {
+            on.erase(it);
+        }
+    }
+    return on;
+}
+
+namespace {
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+} // namespace
+
+std::string MemoryProfile::readString(const std::string& section, const std::string& key, const std::string& fallback) {
+    const auto it = values.find(lower(section) + "/" + lower(key));
+    return it == values.end() ? fallback : it->second;
+}
+
+void MemoryProfile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+    writes.push_back(section + "/" + key + "=" + value);
+    values[lower(section) + "/" + lower(key)] = value;
+}
+
+TestApp::TestApp(int midiDevices)
+    : midi(&events, midiDevices), app(Services{events, midi, profile, placement, random}) {
+    events.attach(app);
+}
+
+void TestApp::load() { formLoad(app); }
+
+} // namespace lirabel::test

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Test doubles for every platform seam. FakeEvents runs the command loops in virtual time: a
+// script of key and mouse presses at given milliseconds, keyIsDown answering the live state at the
+// current virtual time, pumpEvents delivering the events whose time has come, nested, through the
+// same entry points the real window calls.
+
+#include "drill/Lirabel.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lirabel::test {
+
+class FakeEvents final : public platform::EventPlatform {
+public:
+    using Ms = std::int64_t;
+
+    bool keyIsDown(int code) override;
+    void waitMs(int ms) override;
+    void pumpEvents() override;
+
+    // The context whose entry points the events reach.
+    void attach(Lirabel& app) { app_ = &app; }
+
+    Ms now() const { return now_; }
+
+    // A key held from `down` to `up`: one key-down at `down`, auto-repeated key-downs from
+    // down + repeatDelay every repeatEvery ms while held (0 = none), one key-up at `up`.
+    void holdKey(int code, Ms down, Ms up, Ms repeatDelay = 0, Ms repeatEvery = 0);
+    // A press on a label button with a mouse button (1 left, 2 right, 4 middle), held until `up`.
+    void holdMouse(LabelButton button, Ms down, Ms up, int mouseButton = 1);
+    // Any other window event (a click on a check box, option button, the window background).
+    void at(Ms time, std::function<void()> event);
+
+    // The real window's idle loop: deliver each event at its time until none is left or the
+    // window has closed, then let the clock run on to `until` if given.
+    void runUntilIdle(Ms until = -1);
+
+    // Every code keyIsDown was asked about, in order.
+    std::vector<int> polled;
+
+private:
+    enum class Kind { keyDown, keyUp, mouseDown, mouseUp, call };
+    struct Event {
+        Ms at = 0;
+        std::uint64_t seq = 0;
+        Kind kind = Kind::call;
+        int code = 0;
+        LabelButton button = LabelButton::next;
+        std::function<void()> call;
+        bool delivered = false;
+    };
+    static Event make(Ms at, Kind kind, int code);
+    void add(Event e);
+    void deliver(Event& e);
+    bool liveDown(int code) const;
+
+    Lirabel* app_ = nullptr;
+    Ms now_ = 0;
+    std::uint64_t seq_ = 0;
+    std::vector<Event> events_; // kept sorted by (at, seq)
+};
+
+struct MidiRecord {
+    FakeEvents::Ms at;
+    platform::MidiHandle out;
+    std::uint32_t message;
+};
+
+class RecordingMidi final : public platform::MidiBackend {
+public:
+    explicit RecordingMidi(const FakeEvents* clock = nullptr, int devices = 1) : clock_(clock), devices_(devices) {}
+    int deviceCount() override { return devices_; }
+    platform::MidiHandle openDefault() override;
+    void shortMessage(platform::MidiHandle out, std::uint32_t message) override;
+    void close(platform::MidiHandle out) override;
+
+    void setDevices(int n) { devices_ = n; }
+    std::vector<MidiRecord> sent;       // every message, null handle included
+    std::vector<platform::MidiHandle> opened, closed;
+
+    // Note-ons and note-offs that reached an open output, as (time, note, on?).
+    struct Note {
+        FakeEvents::Ms at;
+        int note;
+        bool on;
+        friend bool operator==(const Note&, const Note&) = default;
+    };
+    std::vector<Note> notes() const;
+    // Notes that are on now (on without a matching off), as note numbers.
+    std::vector<int> sounding() const;
+
+private:
+    const FakeEvents* clock_;
+    int devices_;
+};
+
+// An INI file held in memory with the case-insensitive names of the private-profile functions.
+class MemoryProfile final : public platform::ProfileFile {
+public:
+    std::string readString(const std::string& section, const std::string& key, const std::string& fallback) override;
+    void writeString(const std::string& section, const std::string& key, const std::string& value) override;
+
+    void set(const std::string& section, const std::string& key, const std::string& value) { writeString(section, key, value); }
+    std::vector<std::string> writes; // "Section/Key=value" in the order written
+    std::map<std::string, std::string> values; // "section/key" in lower case -> value
+};
+
+struct FakePlacement final : platform::WindowPlacement {
+    void show() override { ++shows; }
+    void moveAndShow(platform::Point p) override {
+        ++shows;
+        movedTo.push_back(p);
+        normal = p;
+    }
+    platform::Point normalTopLeft() const override { return normal; }
+    int shows = 0;
+    std::vector<platform::Point> movedTo;
+    platform::Point normal{100, 80};
+};
+
+// Replays a fixed sequence of numbers in [0, 1), over and over; counts the seeds.
+class ScriptedRandom final : public platform::RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<double> values = {0.5}) : values_(std::move(values)) {}
+    void seedFromClock() override { ++seeds; }
+    double next() override { return values_[index_++ % values_.size()]; }
+    int seeds = 0;
+
+private:
+    std::vector<double> values_;
+    std::size_t index_ = 0;
+};
+
+// One program run on fakes. `load()` runs the window's Load handling.
+struct TestApp {
+    explicit TestApp(int midiDevices = 1);
+    void load();
+
+    FakeEvents events;
+    RecordingMidi midi;
+    MemoryProfile profile;
+    FakePlacement placement;
+    ScriptedRandom random;
+    Lirabel app;
+};
+
+} // namespace lirabel::test
