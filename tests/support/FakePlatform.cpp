@@ -23,7 +23,14 @@ void FakeEvents::add(Event e) {
     const auto pos = std::upper_bound(events_.begin(), events_.end(), e, [](const Event& a, const Event& b) {
         return a.at != b.at ? a.at < b.at : a.seq < b.seq;
     });
+    const auto index = static_cast<std::size_t>(pos - events_.begin());
+    if (index < nextToDeliver_) throw std::invalid_argument("event scheduled before one already delivered");
     events_.insert(pos, std::move(e));
+    if (index < applied_) {
+        // Scheduled in the past: rebuild the live state from the start.
+        applied_ = 0;
+        down_.clear();
+    }
 }
 
 void FakeEvents::holdKey(int code, Ms down, Ms up, Ms repeatDelay, Ms repeatEvery) {
@@ -47,17 +54,33 @@ void FakeEvents::at(Ms time, std::function<void()> event) {
     add(std::move(e));
 }
 
-bool FakeEvents::liveDown(int code) const {
+void FakeEvents::applyDue() {
     // The state the hardware has now: the last press or release at or before the current time.
-    bool down = false;
-    for (const Event& e : events_) {
-        if (e.at > now_) break;
-        const bool isKey = (e.kind == Kind::keyDown || e.kind == Kind::keyUp) && e.code == code;
-        const bool isLeft = code == platform::key::leftMouse && e.code == 1 &&
-                            (e.kind == Kind::mouseDown || e.kind == Kind::mouseUp);
-        if (isKey || isLeft) down = e.kind == Kind::keyDown || e.kind == Kind::mouseDown;
+    while (applied_ < events_.size() && events_[applied_].at <= now_) {
+        const Event& e = events_[applied_++];
+        switch (e.kind) {
+        case Kind::keyDown:
+            down_[e.code] = true;
+            break;
+        case Kind::keyUp:
+            down_[e.code] = false;
+            break;
+        case Kind::mouseDown:
+            if (e.code == 1) down_[platform::key::leftMouse] = true;
+            break;
+        case Kind::mouseUp:
+            if (e.code == 1) down_[platform::key::leftMouse] = false;
+            break;
+        case Kind::call:
+            break;
+        }
     }
-    return down;
+}
+
+bool FakeEvents::liveDown(int code) {
+    applyDue();
+    const auto it = down_.find(code);
+    return it != down_.end() && it->second;
 }
 
 bool FakeEvents::keyIsDown(int code) {
@@ -65,35 +88,48 @@ bool FakeEvents::keyIsDown(int code) {
     return liveDown(code);
 }
 
-void FakeEvents::waitMs(int ms) { now_ += ms; }
+void FakeEvents::waitMs(int ms) {
+    now_ += ms;
+}
 
 void FakeEvents::deliver(Event& e) {
     e.delivered = true;
     if (!app_ || app_->closed) return;
+    if (beforeKey && (e.kind == Kind::keyDown || e.kind == Kind::keyUp))
+        beforeKey(e.kind == Kind::keyDown, e.code);
+    if (beforeKey && e.kind == Kind::mouseDown && e.code == 1) beforeKey(true, buttonKeyCode(e.button));
     switch (e.kind) {
-    case Kind::keyDown: dispatchKey(*app_, e.code); break;
-    case Kind::keyUp: valveKeyUp(*app_, e.code); break;
-    case Kind::mouseDown: labelMouseDown(*app_, e.button, e.code); break;
-    case Kind::mouseUp: break;
-    case Kind::call: e.call(); break;
+    case Kind::keyDown:
+        dispatchKey(*app_, e.code);
+        break;
+    case Kind::keyUp:
+        valveKeyUp(*app_, e.code);
+        break;
+    case Kind::mouseDown:
+        labelMouseDown(*app_, e.button, e.code);
+        break;
+    case Kind::mouseUp:
+        break;
+    case Kind::call:
+        e.call();
+        break;
     }
+    if (afterEach) afterEach();
 }
 
 void FakeEvents::pumpEvents() {
     // Deliver in time order every event that is due; a handler may pump again, nested, and
-    // deliver later ones itself, so look the next one up afresh each time.
-    for (;;) {
-        auto it = std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return !e.delivered; });
-        if (it == events_.end() || it->at > now_) return;
-        deliver(*it);
+    // deliver later ones itself, so the cursor is read afresh each time. Copy out the event first:
+    // a handler may schedule new ones, which moves the vector.
+    while (nextToDeliver_ < events_.size() && events_[nextToDeliver_].at <= now_) {
+        Event e = events_[nextToDeliver_++];
+        deliver(e);
     }
 }
 
 void FakeEvents::runUntilIdle(Ms until) {
-    for (;;) {
-        auto it = std::find_if(events_.begin(), events_.end(), [](const Event& e) { return !e.delivered; });
-        if (it == events_.end() || (app_ && app_->closed)) break;
-        if (it->at > now_) now_ = it->at;
+    while (nextToDeliver_ < events_.size() && !(app_ && app_->closed)) {
+        if (events_[nextToDeliver_].at > now_) now_ = events_[nextToDeliver_].at;
         pumpEvents();
     }
     if (until > now_) now_ = until;
@@ -109,7 +145,9 @@ void RecordingMidi::shortMessage(platform::MidiHandle out, std::uint32_t message
     sent.push_back({clock_ ? clock_->now() : 0, out, message});
 }
 
-void RecordingMidi::close(platform::MidiHandle out) { closed.push_back(out); }
+void RecordingMidi::close(platform::MidiHandle out) {
+    closed.push_back(out);
+}
 
 std::vector<RecordingMidi::Note> RecordingMidi::notes() const {
     std::vector<Note> result;
@@ -141,12 +179,14 @@ std::string lower(std::string s) {
 }
 } // namespace
 
-std::string MemoryProfile::readString(const std::string& section, const std::string& key, const std::string& fallback) {
+std::string MemoryProfile::readString(const std::string& section, const std::string& key,
+                                      const std::string& fallback) {
     const auto it = values.find(lower(section) + "/" + lower(key));
     return it == values.end() ? fallback : it->second;
 }
 
-void MemoryProfile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+void MemoryProfile::writeString(const std::string& section, const std::string& key,
+                                const std::string& value) {
     writes.push_back(section + "/" + key + "=" + value);
     values[lower(section) + "/" + lower(key)] = value;
 }
@@ -156,6 +196,8 @@ TestApp::TestApp(int midiDevices)
     events.attach(app);
 }
 
-void TestApp::load() { formLoad(app); }
+void TestApp::load() {
+    formLoad(app);
+}
 
 } // namespace lirabel::test

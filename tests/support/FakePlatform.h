@@ -17,7 +17,7 @@
 namespace lirabel::test {
 
 class FakeEvents final : public platform::EventPlatform {
-public:
+  public:
     using Ms = std::int64_t;
 
     bool keyIsDown(int code) override;
@@ -43,8 +43,13 @@ public:
 
     // Every code keyIsDown was asked about, in order.
     std::vector<int> polled;
+    // Runs after every delivered event, at whatever depth it was delivered (invariant checks).
+    std::function<void()> afterEach;
+    // Runs just before a key event or a left-button press on a label button is delivered, with the
+    // code it sends (oracles of the soak test).
+    std::function<void(bool keyDown, int code)> beforeKey;
 
-private:
+  private:
     enum class Kind { keyDown, keyUp, mouseDown, mouseUp, call };
     struct Event {
         Ms at = 0;
@@ -58,12 +63,17 @@ private:
     static Event make(Ms at, Kind kind, int code);
     void add(Event e);
     void deliver(Event& e);
-    bool liveDown(int code) const;
+    bool liveDown(int code);
+
+    void applyDue();
 
     Lirabel* app_ = nullptr;
     Ms now_ = 0;
     std::uint64_t seq_ = 0;
-    std::vector<Event> events_; // kept sorted by (at, seq)
+    std::vector<Event> events_; // kept sorted by (at, seq); delivered strictly in that order
+    std::size_t nextToDeliver_ = 0;
+    std::size_t applied_ = 0;  // events_[0, applied_) are reflected in down_
+    std::map<int, bool> down_; // live key state (code 1: the left button)
 };
 
 struct MidiRecord {
@@ -73,15 +83,16 @@ struct MidiRecord {
 };
 
 class RecordingMidi final : public platform::MidiBackend {
-public:
-    explicit RecordingMidi(const FakeEvents* clock = nullptr, int devices = 1) : clock_(clock), devices_(devices) {}
+  public:
+    explicit RecordingMidi(const FakeEvents* clock = nullptr, int devices = 1)
+        : clock_(clock), devices_(devices) {}
     int deviceCount() override { return devices_; }
     platform::MidiHandle openDefault() override;
     void shortMessage(platform::MidiHandle out, std::uint32_t message) override;
     void close(platform::MidiHandle out) override;
 
     void setDevices(int n) { devices_ = n; }
-    std::vector<MidiRecord> sent;       // every message, null handle included
+    std::vector<MidiRecord> sent; // every message, null handle included
     std::vector<platform::MidiHandle> opened, closed;
 
     // Note-ons and note-offs that reached an open output, as (time, note, on?).
@@ -95,19 +106,22 @@ public:
     // Notes that are on now (on without a matching off), as note numbers.
     std::vector<int> sounding() const;
 
-private:
+  private:
     const FakeEvents* clock_;
     int devices_;
 };
 
 // An INI file held in memory with the case-insensitive names of the private-profile functions.
 class MemoryProfile final : public platform::ProfileFile {
-public:
-    std::string readString(const std::string& section, const std::string& key, const std::string& fallback) override;
+  public:
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
 
-    void set(const std::string& section, const std::string& key, const std::string& value) { writeString(section, key, value); }
-    std::vector<std::string> writes; // "Section/Key=value" in the order written
+    void set(const std::string& section, const std::string& key, const std::string& value) {
+        writeString(section, key, value);
+    }
+    std::vector<std::string> writes;           // "Section/Key=value" in the order written
     std::map<std::string, std::string> values; // "section/key" in lower case -> value
 };
 
@@ -126,13 +140,13 @@ struct FakePlacement final : platform::WindowPlacement {
 
 // Replays a fixed sequence of numbers in [0, 1), over and over; counts the seeds.
 class ScriptedRandom final : public platform::RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<double> values = {0.5}) : values_(std::move(values)) {}
     void seedFromClock() override { ++seeds; }
     double next() override { return values_[index_++ % values_.size()]; }
     int seeds = 0;
 
-private:
+  private:
     std::vector<double> values_;
     std::size_t index_ = 0;
 };

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lirabel::test {
+
+struct SoakResult {
+    std::int64_t virtualMs = 0;
+    int deepestNesting = 0;
+    long events = 0;
+    long restChecks = 0;
+    long counterChecks = 0;
+    std::string failure; // empty when every invariant held
+};
+
+// One seeded storm of presses, releases, repeats, mouse presses, clicks and Esc over about
+// `minutes` of virtual time on a drill whose staff and options the seed also chooses.
+SoakResult runSoak(std::uint32_t seed, int minutes);
+
+} // namespace lirabel::test
