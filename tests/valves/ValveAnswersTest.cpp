@@ -1,0 +1,484 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Valve-fingering answers on the trumpet staff, run in virtual time on the fake platform.
+//
+// Timing used throughout: a valve key-down delivered at T opens the chord window; poll p pumps at
+// T + 10(p - 1), waits to T + 10p and pumps again, so it sees every event up to T + 10p. A verdict
+// at poll p starts the feedback at T + 10p, whose pass t pumps and then waits to T + 10p + 50t.
+#include "FakePlatform.h"
+
+#include "commands/Dispatch.h"
+#include "window/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace lirabel {
+namespace {
+
+using test::FakeEvents;
+using test::RecordingMidi;
+using test::TestApp;
+using Ms = FakeEvents::Ms;
+
+constexpr int keyRight = 39;
+constexpr int keyLeft = 37;
+constexpr int digitRow = 48; // 48..51
+constexpr int numPad = 96;   // 96..99
+constexpr Ms T = 1000;       // when the answer starts; stepping to a question ends well before
+
+// Staff rows of the trumpet set with two ledger lines, in table order (shuffle off).
+struct Row {
+    int question;
+    int fingering;
+    int note; // MIDI note it sounds
+};
+constexpr Row a3{1, 403, 55};      // valves 1 and 2, or 3 alone
+constexpr Row aSharp3{2, 404, 56}; // valve 1
+constexpr Row b3{4, 405, 57};      // valve 2
+constexpr Row c4{5, 401, 58};      // open
+constexpr Row cSharp4{6, 407, 59}; // all three
+constexpr Row d4{8, 402, 60};      // valves 1 and 3
+constexpr Row dSharp4{9, 406, 61}; // valves 2 and 3
+
+// One program run with a staff chosen in the settings, shuffle and the automatic note off.
+struct Drill {
+    explicit Drill(int staff = 2, int range = 1) {
+        t.profile.set("Config", "Option1", std::to_string(staff));
+        t.profile.set("Config", "Option2", std::to_string(range));
+        t.profile.set("Config", "Check4", "0");
+        t.profile.set("Config", "Check5", "0");
+        t.load();
+    }
+
+    // Taps Right until `question` is on screen; with the note off each step returns at once.
+    void stepTo(int question) {
+        while (t.app.state.currentQuestion < question) {
+            const Ms at = t.events.now() + 10;
+            t.events.holdKey(keyRight, at, at + 5);
+            t.events.runUntilIdle();
+        }
+        ASSERT_LT(t.events.now(), T);
+    }
+
+    void stepTo(const Row& row) {
+        stepTo(row.question);
+        ASSERT_EQ(t.app.state.table.fingeringPicture[static_cast<std::size_t>(row.question)], row.fingering);
+    }
+
+    bool green() const { return lampLit(t.app.form, Lamp::green); }
+    bool red() const { return lampLit(t.app.form, Lamp::red); }
+    bool allValvesUp() const {
+        const auto& s = t.app.state;
+        return s.valve0Up && s.valve1Up && s.valve2Up && s.valve3Up;
+    }
+
+    TestApp t{1};
+};
+
+// A valve key held from T + down to T + up.
+struct Press {
+    int valve;
+    Ms down;
+    Ms up = 100;
+};
+
+struct ChordCase {
+    const char* name;
+    Row row;
+    std::vector<Press> presses; // the first one opens the window
+    bool correct;
+    int poll; // the poll of the chord window that gives the verdict
+};
+
+const ChordCase chordCases[] = {
+    // Valves 1 and 3.
+    {"d4_1_then_3", d4, {{1, 0}, {3, 5}}, true, 1},
+    {"d4_3_then_1", d4, {{3, 0}, {1, 5}}, true, 1},
+    {"d4_3_by_fourth_poll", d4, {{1, 0}, {3, 35}}, true, 4},
+    {"d4_3_at_fifth_poll", d4, {{1, 0}, {3, 45}}, false, 5},
+    {"d4_3_after_window", d4, {{1, 0, 300}, {3, 80, 300}}, false, 5},
+    {"d4_1_alone", d4, {{1, 0}}, false, 5},
+    // Valves 1 and 2, or 3 alone.
+    {"a3_3_alone", a3, {{3, 0}}, true, 1},
+    {"a3_1_and_2", a3, {{1, 0}, {2, 5}}, true, 1},
+    {"a3_2_and_1", a3, {{2, 0}, {1, 5}}, true, 1},
+    {"a3_1_2_3", a3, {{1, 0}, {2, 5}, {3, 5}}, false, 5},
+    {"a3_1_let_go_leaving_3", a3, {{1, 0, 15}, {3, 5}}, true, 2},
+    {"a3_1_alone", a3, {{1, 0}}, false, 5},
+    // Open.
+    {"c4_0_alone", c4, {{0, 0}}, true, 1},
+    {"c4_0_with_1", c4, {{0, 0}, {1, 5}}, false, 5},
+    {"c4_0_with_2", c4, {{0, 0}, {2, 5}}, false, 5},
+    {"c4_0_with_3", c4, {{0, 0}, {3, 5}}, false, 5},
+    {"c4_1_then_0", c4, {{1, 0}, {0, 5}}, false, 5},
+    // Open key on every other picture.
+    {"a3_0", a3, {{0, 0}}, false, 5},
+    {"asharp3_0", aSharp3, {{0, 0}}, false, 5},
+    {"b3_0", b3, {{0, 0}}, false, 5},
+    {"csharp4_0", cSharp4, {{0, 0}}, false, 5},
+    {"d4_0", d4, {{0, 0}}, false, 5},
+    {"dsharp4_0", dSharp4, {{0, 0}}, false, 5},
+    // The single and triple valves, and a key outside the picture's list.
+    {"asharp3_1", aSharp3, {{1, 0}}, true, 1},
+    {"asharp3_3", aSharp3, {{3, 0}}, false, 5},
+    {"b3_2", b3, {{2, 0}}, true, 1},
+    {"b3_1", b3, {{1, 0}}, false, 5},
+    {"dsharp4_3_then_2", dSharp4, {{3, 0}, {2, 5}}, true, 1},
+    {"csharp4_1_2_3", cSharp4, {{2, 0}, {1, 5}, {3, 5}}, true, 1},
+    // Letting go of the opening key before a match ends the window at that poll.
+    {"d4_1_let_go", d4, {{1, 0, 15}}, false, 2},
+    {"d4_1_let_go_leaving_2", d4, {{1, 0, 15}, {2, 5}}, false, 2},
+    // A chord left behind by the opening key counts only where that key could have opened it.
+    {"asharp3_0_let_go_leaving_1", aSharp3, {{0, 0, 15}, {1, 5}}, false, 2},
+    {"b3_1_let_go_leaving_2", b3, {{1, 0, 15}, {2, 5}}, false, 2},
+};
+
+class ChordWindow : public ::testing::TestWithParam<std::tuple<ChordCase, int>> {};
+
+TEST_P(ChordWindow, JudgesTheChordAtTheRightPoll) {
+    const auto& [c, base] = GetParam();
+    Drill d;
+    d.stepTo(c.row);
+    for (const Press& p : c.presses) d.t.events.holdKey(base + p.valve, T + p.down, T + p.up);
+    d.t.events.runUntilIdle();
+
+    const auto& s = d.t.app.state;
+    EXPECT_EQ(s.correctCount, c.correct ? 1 : 0);
+    EXPECT_EQ(s.wrongCount, c.correct ? 0 : 1);
+    EXPECT_EQ(s.currentQuestion, c.row.question + (c.correct ? 1 : 0));
+    // Green stays lit for 9 ticks; red for 9 ticks and one more.
+    EXPECT_EQ(d.t.events.now(), T + 10 * c.poll + (c.correct ? 450 : 500));
+    EXPECT_FALSE(d.green());
+    EXPECT_FALSE(d.red());
+    EXPECT_TRUE(d.allValvesUp());
+    EXPECT_TRUE(s.chordReady);
+    EXPECT_TRUE(s.navReady);
+
+    // Every poll asks for the code that was pressed, never its twin on the other half.
+    const auto& polled = d.t.events.polled;
+    const int other = base == digitRow ? numPad : digitRow;
+    EXPECT_NE(std::find(polled.begin(), polled.end(), base + c.presses.front().valve), polled.end());
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(std::find(polled.begin(), polled.end(), other + v), polled.end())
+            << "asked for " << other + v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chords, ChordWindow,
+                         ::testing::Combine(::testing::ValuesIn(chordCases),
+                                            ::testing::Values(digitRow, numPad)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == digitRow ? "_digits" : "_pad");
+                         });
+
+// The note of a correct chord on D4 (valves 1 and 3).
+struct NoteCase {
+    const char* name;
+    Press first, second;
+    Ms noteOff;
+};
+
+const NoteCase noteCases[] = {
+    // Let go at once: the note still lasts holdTicks (4) ticks.
+    {"quick_tap", {1, 0, 20}, {3, 5, 20}, T + 10 + 4 * 50},
+    // Held: the note ends on the pass that sees valve 1 up (the wait ending at T + 310).
+    {"held", {1, 0, 300}, {3, 5, 300}, T + 310},
+    // Valve 3 let go while 1 stays down: its key-up is pumped at T + 260, seen after that wait.
+    {"other_valve_let_go", {1, 0, 500}, {3, 5, 250}, T + 310},
+};
+
+class CorrectNote : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(CorrectNote, SoundsFromTheVerdictUntilHoldTicksAndTheChordChange) {
+    const NoteCase& c = GetParam();
+    Drill d;
+    d.stepTo(d4);
+    d.t.app.form.setCheck(4, 1);
+    ASSERT_TRUE(d.t.midi.notes().empty());
+    d.t.events.holdKey(digitRow + c.first.valve, T + c.first.down, T + c.first.up);
+    d.t.events.holdKey(digitRow + c.second.valve, T + c.second.down, T + c.second.up);
+    d.t.events.runUntilIdle();
+
+    const std::vector<RecordingMidi::Note> expected{{T + 10, d4.note, true}, {c.noteOff, d4.note, false}};
+    EXPECT_EQ(d.t.midi.notes(), expected);
+    const auto& s = d.t.app.state;
+    EXPECT_EQ(s.correctCount, 1);
+    EXPECT_EQ(s.wrongCount, 0);
+    EXPECT_EQ(d.t.app.form.label3[0].text, "1");
+    EXPECT_EQ(s.currentQuestion, d4.question + 1);
+    EXPECT_FALSE(d.green());
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, CorrectNote, ::testing::ValuesIn(noteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValveAnswer, HeldChordKeepsQuestionLampAndNote) {
+    Drill d;
+    d.stepTo(d4);
+    d.t.app.form.setCheck(4, 1);
+    d.t.events.holdKey(digitRow + 1, T, T + 2000);
+    d.t.events.holdKey(digitRow + 3, T + 5, T + 2000);
+    bool probed = false;
+    d.t.events.at(T + 1500, [&] {
+        probed = true;
+        EXPECT_EQ(d.t.app.state.currentQuestion, d4.question);
+        EXPECT_EQ(d.t.app.state.correctCount, 1);
+        EXPECT_TRUE(d.green());
+        EXPECT_EQ(d.t.midi.sounding(), std::vector<int>{d4.note});
+        EXPECT_FALSE(d.t.app.state.navReady);
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(d.t.app.state.currentQuestion, d4.question + 1);
+    const std::vector<RecordingMidi::Note> expected{{T + 10, d4.note, true}, {T + 2010, d4.note, false}};
+    EXPECT_EQ(d.t.midi.notes(), expected);
+    EXPECT_FALSE(d.green());
+}
+
+// A3 takes valves 1 and 2; letting go of 2 while 1 stays down moves on to A#3, which takes 1
+// alone. The next repeat of 1, still inside the first answer's lamp ticks, answers A#3.
+TEST(ValveAnswer, RepeatOfStillHeldOpenerAnswersTheNewQuestion) {
+    Drill d;
+    d.stepTo(a3);
+    ASSERT_EQ(d.t.app.state.table.fingeringPicture[2], aSharp3.fingering);
+    d.t.app.form.setCheck(4, 1);
+    d.t.events.holdKey(digitRow + 1, T, T + 2000, 300, 50);
+    d.t.events.holdKey(digitRow + 2, T + 5, T + 200);
+    d.t.events.runUntilIdle();
+
+    const auto& s = d.t.app.state;
+    EXPECT_EQ(s.correctCount, 2);
+    EXPECT_EQ(s.wrongCount, 0);
+    EXPECT_EQ(s.currentQuestion, 3);
+    EXPECT_GE(d.t.app.deepestNesting, 2); // the repeat ran inside the first answer
+    // Key-up of 2 pumped at T + 210, seen after that wait; the repeat at T + 300 is pumped at
+    // T + 310 and judged at T + 320; 1 let go at T + 2000 is seen at T + 2020.
+    const std::vector<RecordingMidi::Note> expected{{T + 10, a3.note, true},
+                                                    {T + 260, a3.note, false},
+                                                    {T + 320, aSharp3.note, true},
+                                                    {T + 2020, aSharp3.note, false}};
+    EXPECT_EQ(d.t.midi.notes(), expected);
+    EXPECT_TRUE(d.allValvesUp());
+}
+
+// After a wrong answer the same question is asked again: 1 alone is wrong on A3; 2 added during
+// the red lamp changes the chord, and 1's next repeat opens a window that sees 1 and 2.
+TEST(ValveAnswer, RepeatOfStillHeldOpenerAfterWrongAnswersTheSameQuestion) {
+    Drill d;
+    d.stepTo(a3);
+    d.t.events.holdKey(digitRow + 1, T, T + 2000, 400, 50);
+    d.t.events.holdKey(digitRow + 2, T + 120, T + 2000);
+    bool probed = false;
+    d.t.events.at(T + 395, [&] {
+        probed = true;
+        // 2 only counts as held; the window it could not open is free again.
+        EXPECT_EQ(d.t.app.state.correctCount, 0);
+        EXPECT_EQ(d.t.app.state.wrongCount, 1);
+        EXPECT_TRUE(d.t.app.state.chordReady);
+        EXPECT_TRUE(d.t.app.state.valve1Up);
+        EXPECT_FALSE(d.t.app.state.valve2Up);
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_TRUE(probed);
+    const auto& s = d.t.app.state;
+    EXPECT_EQ(s.wrongCount, 1);
+    EXPECT_EQ(s.correctCount, 1);
+    EXPECT_EQ(s.currentQuestion, 2);
+    EXPECT_FALSE(d.red());
+    EXPECT_FALSE(d.green());
+}
+
+TEST(ValveAnswer, NextAndBackRefusedUntilTheChordChanges) {
+    Drill d;
+    d.stepTo(a3);
+    d.t.events.holdKey(digitRow + 1, T, T + 300);
+    d.t.events.holdKey(digitRow + 2, T + 5, T + 300);
+    d.t.events.holdKey(keyRight, T + 3, T + 8);     // inside the chord window
+    d.t.events.holdKey(keyRight, T + 100, T + 110); // during the hold
+    d.t.events.holdKey(keyLeft, T + 150, T + 160);
+    int probes = 0;
+    d.t.events.at(T + 200, [&] {
+        ++probes;
+        EXPECT_EQ(d.t.app.state.currentQuestion, a3.question);
+        EXPECT_FALSE(d.t.app.state.navReady);
+        EXPECT_TRUE(d.t.app.state.inputReady);
+    });
+    // The chord change at T + 310 moved on to question 2; a Right pumped at T + 360, while the
+    // green lamp is still lit, steps again.
+    d.t.events.holdKey(keyRight, T + 350, T + 352);
+    d.t.events.at(T + 355, [&] {
+        ++probes;
+        EXPECT_EQ(d.t.app.state.currentQuestion, a3.question + 2);
+        EXPECT_TRUE(d.green());
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(d.t.app.state.correctCount, 1);
+    EXPECT_EQ(d.t.app.state.currentQuestion, a3.question + 2);
+}
+
+// A letter answer runs nested in the pumps of a held valve answer on A3 (valves 1 and 2 held
+// until T + 1000). Each feedback sets both lamps as it starts and its own lamp idle as it ends.
+struct NestedLetterCase {
+    const char* name;
+    int letter;
+    bool greenDuring, redDuring; // while the letter's feedback runs
+    int questionAfterLetter;     // once it has ended, the valve answer still holding
+    int correct, wrong, questionAtEnd;
+};
+
+const NestedLetterCase nestedLetterCases[] = {
+    // C is wrong for A3: red over the held green; at the end both idle.
+    {"wrong_letter", 67, false, true, 1, 1, 1, 2},
+    // A is right: the letter moves on to question 2 when let go, the chord change to question 3.
+    {"correct_letter", 65, true, false, 2, 2, 0, 3},
+};
+
+class NestedLetter : public ::testing::TestWithParam<NestedLetterCase> {};
+
+TEST_P(NestedLetter, IsJudgedAndLeavesTheLampsToTheLastFeedback) {
+    const NestedLetterCase& c = GetParam();
+    Drill d;
+    d.stepTo(a3);
+    d.t.events.holdKey(digitRow + 1, T, T + 1000);
+    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
+    d.t.events.holdKey(c.letter, T + 100, T + 120); // pumped at T + 110
+    int probes = 0;
+    d.t.events.at(T + 300, [&] {
+        ++probes;
+        EXPECT_EQ(d.green(), c.greenDuring);
+        EXPECT_EQ(d.red(), c.redDuring);
+    });
+    d.t.events.at(T + 700, [&] {
+        ++probes;
+        EXPECT_FALSE(d.green());
+        EXPECT_FALSE(d.red());
+        EXPECT_EQ(d.t.app.state.currentQuestion, c.questionAfterLetter);
+        EXPECT_FALSE(d.t.app.state.chordReady); // the valve answer still holds its chord
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_EQ(probes, 2);
+    const auto& s = d.t.app.state;
+    EXPECT_EQ(s.correctCount, c.correct);
+    EXPECT_EQ(s.wrongCount, c.wrong);
+    EXPECT_EQ(s.currentQuestion, c.questionAtEnd);
+    EXPECT_FALSE(d.green());
+    EXPECT_FALSE(d.red());
+    EXPECT_TRUE(s.chordReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, NestedLetter, ::testing::ValuesIn(nestedLetterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Digit keys where no valve answer can start: change no flag, count nothing, block nothing.
+struct IgnoredCase {
+    const char* name;
+    int staff, range;
+    int question; // position when the keys go down
+};
+
+const IgnoredCase ignoredCases[] = {
+    {"treble", 0, 1, 1},
+    {"bass", 1, 1, 1},
+    {"bugle", 3, 1, 1},
+    {"flute", 4, 3, 1},
+    {"trumpet_before_first_step", 2, 1, 0},
+};
+
+class IgnoredDigits : public ::testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(IgnoredDigits, ChangeNothing) {
+    const IgnoredCase& c = GetParam();
+    Drill d(c.staff, c.range);
+    d.stepTo(c.question);
+    const int codes[] = {48, 49, 50, 51, 96, 97, 98, 99};
+    Ms at = T;
+    for (int code : codes) d.t.events.holdKey(code, at += 10, T + 500, 300, 50);
+    bool probed = false;
+    d.t.events.at(T + 400, [&] {
+        probed = true;
+        const auto& s = d.t.app.state;
+        EXPECT_TRUE(d.allValvesUp());
+        EXPECT_TRUE(s.navReady);
+        EXPECT_TRUE(s.chordReady);
+        EXPECT_FALSE(d.green());
+        EXPECT_FALSE(d.red());
+    });
+    d.t.events.holdKey(keyRight, T + 550, T + 560); // once every digit key is up
+    d.t.events.runUntilIdle();
+
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(d.t.app.state.correctCount, 0);
+    EXPECT_EQ(d.t.app.state.wrongCount, 0);
+    EXPECT_EQ(d.t.app.state.currentQuestion, c.question + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Staffs, IgnoredDigits, ::testing::ValuesIn(ignoredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wrong valve answer nested in the lamp ticks of a correct letter answer: A is right for A3 and
+// moves on to A#3 (valve 1), where a tap of valve 2 is wrong.
+TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
+    Drill d;
+    d.stepTo(a3);
+    d.t.events.holdKey(65, T, T + 20);
+    d.t.events.holdKey(digitRow + 2, T + 220, T + 240); // pumped at T + 250, judged at T + 260
+    int probes = 0;
+    d.t.events.at(T + 500, [&] {
+        ++probes;
+        EXPECT_FALSE(d.green());
+        EXPECT_TRUE(d.red());
+    });
+    // The valve answer has ended; the letter answer still counts its ticks and leaves green idle.
+    d.t.events.at(T + 800, [&] {
+        ++probes;
+        EXPECT_FALSE(d.green());
+        EXPECT_FALSE(d.red());
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(d.t.events.now(), T + 960);
+    EXPECT_EQ(d.t.app.state.correctCount, 1);
+    EXPECT_EQ(d.t.app.state.wrongCount, 1);
+    EXPECT_EQ(d.t.app.state.currentQuestion, aSharp3.question);
+}
+
+// A valve key held across a change of staff stays held; its key-up on the piano staff frees it.
+TEST(ValveAnswer, KeyHeldAcrossStaffChangeIsFreedByItsKeyUp) {
+    Drill d;
+    d.stepTo(a3);
+    d.t.events.holdKey(digitRow + 1, T, T + 200);
+    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
+    d.t.events.at(T + 100, [&] { d.t.app.form.selectOption1(0); });
+    int probes = 0;
+    d.t.events.at(T + 500, [&] {
+        ++probes;
+        EXPECT_EQ(d.t.app.form.option1Selected(), 0);
+        EXPECT_FALSE(d.t.app.state.valve2Up);
+        EXPECT_TRUE(d.t.app.state.valve1Up);
+        EXPECT_TRUE(d.t.app.state.navReady);
+        EXPECT_TRUE(d.t.app.state.chordReady);
+    });
+    d.t.events.holdKey(digitRow + 3, T + 600, T + 650); // ignored on the piano staff
+    d.t.events.at(T + 620, [&] {
+        ++probes;
+        EXPECT_TRUE(d.t.app.state.valve3Up);
+    });
+    d.t.events.runUntilIdle();
+
+    EXPECT_EQ(probes, 2);
+    EXPECT_TRUE(d.t.app.state.valve2Up);
+    EXPECT_EQ(d.t.app.state.wrongCount, 0);
+}
+
+} // namespace
+} // namespace lirabel
