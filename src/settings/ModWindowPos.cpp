@@ -35,7 +35,7 @@ std::optional<int> parseSettingNumber(const std::string& text) {
     std::string_view v(text);
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.size() > 1 && v.front() == '+' && v[1] != '-') v.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
     if (v.empty() || error != std::errc() || end != v.data() + v.size()) return std::nullopt;
@@ -58,9 +58,9 @@ void restoreOptions(Lirabel& app) {
     f.selectOption1(readIndex(app, "Option1", 0, staffs).value_or(0));
 
     const int ranges = static_cast<int>(f.option2.size());
-    const auto range = readIndex(app, "Option2", 1, ranges);
-    if (range && f.option2[static_cast<std::size_t>(*range)].enabled) {
-        f.selectOption2(*range);
+    const int range = readIndex(app, "Option2", 1, ranges).value_or(1);
+    if (f.option2[static_cast<std::size_t>(range)].enabled) {
+        f.selectOption2(range);
     } else if (f.option2Selected() < 0) {
         // Neither the file nor the staff chose a range the staff offers: take its first one.
         for (int r = 0; r < ranges; ++r) {

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The file operations under the INI profile file: read a whole file, and replace one atomically.
+// POSIX only; nothing here throws or reports an error beyond its result.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace lirabel::platform::ini {
+
+struct FileText {
+    enum class State { ok, missing, unusable };
+    State state = State::missing;
+    std::string text;
+    mode_t mode = 0644; // permission bits of the file read
+};
+
+// The whole file. `unusable` for anything that is not a regular file we can read (a folder, a
+// pipe, no permission): its content is unknown, so it must not be rewritten either.
+FileText readFileText(const std::string& path);
+
+// Creates the folders leading to path that are missing, each readable by its owner only.
+void makeParentFolders(const std::string& path);
+
+// Writes text to a new file beside path (unique name, created exclusively, given mode), flushes
+// it to disk and renames it over path. On any failure the new file is removed and path is left as
+// it was. A symbolic link at path is itself replaced; the file it pointed to is not touched.
+bool replaceFileAtomically(const std::string& path, std::string_view text, mode_t mode);
+
+} // namespace lirabel::platform::ini

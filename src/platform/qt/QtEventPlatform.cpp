@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/QtEventPlatform.h"
+
+#include "platform/qt/X11KeyState.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <bitset>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <utility>
+
+namespace lirabel::platform {
+
+struct QtEventPlatform::Impl {
+    std::unique_ptr<x11::X11KeyState> live;
+    std::bitset<256> trackedKeys;
+    bool trackedLeftButton = false;
+    std::function<void()> beforePump;
+
+    void forget() {
+        if (live) live->forget();
+    }
+};
+
+namespace {
+
+// Qt's own connection to the X server, or null where the display is not X11. The offscreen
+// platform may offer the X11 interface with a null connection, or even with a connection of its
+// own to whatever DISPLAY names; only the xcb platform's connection is the display the window is on.
+xcb_connection_t* x11Connection() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+QtEventPlatform::QtEventPlatform() : impl_(new Impl) {
+    if (xcb_connection_t* connection = x11Connection()) {
+        impl_->live = std::make_unique<x11::X11KeyState>(connection);
+    }
+}
+
+QtEventPlatform::~QtEventPlatform() {
+    delete impl_;
+}
+
+bool QtEventPlatform::keyIsDown(int code) {
+    if (impl_->live) return impl_->live->keyIsDown(code);
+    if (code == key::leftMouse) return impl_->trackedLeftButton;
+    if (code <= 0 || code >= static_cast<int>(impl_->trackedKeys.size())) return false;
+    return impl_->trackedKeys.test(static_cast<std::size_t>(code));
+}
+
+void QtEventPlatform::waitMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    impl_->forget();
+}
+
+void QtEventPlatform::pumpEvents() {
+    if (impl_->beforePump) impl_->beforePump();
+    impl_->forget();
+    // Posted events first (update requests, deferred calls), then everything the window system
+    // has queued, input included; processEvents sends what those handlers post in turn.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    impl_->forget();
+}
+
+void QtEventPlatform::trackKey(int code, bool down) {
+    if (code <= 0 || code >= static_cast<int>(impl_->trackedKeys.size())) return;
+    impl_->trackedKeys.set(static_cast<std::size_t>(code), down);
+}
+
+void QtEventPlatform::trackLeftButton(bool down) {
+    impl_->trackedLeftButton = down;
+}
+
+void QtEventPlatform::setBeforePump(std::function<void()> hook) {
+    impl_->beforePump = std::move(hook);
+}
+
+bool QtEventPlatform::liveQueries() const {
+    return impl_->live != nullptr;
+}
+
+} // namespace lirabel::platform

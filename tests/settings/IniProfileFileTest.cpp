@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The INI profile file on a real disk: atomic replacement, and paths where nothing may be written.
+#include "platform/ini/IniProfileFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lirabel::platform {
+namespace {
+
+using test::readBytes;
+using test::TempFolder;
+using test::writeBytes;
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+const std::string original = "; kept\n[Config]\nOption1=2\n[Other]\nx=1\n";
+
+TEST(IniProfileFile, NewFileGetsItsFoldersAndOnlyItsOwnName) {
+    TempFolder tmp;
+    const std::string folder = tmp / "config/Lirabel";
+    IniProfileFile file([&] { return folder + "/Lirabel.ini"; });
+
+    EXPECT_EQ(file.readString("WinPos", "Left", "-999"), "-999");
+    file.writeString("WinPos", "Left", "312");
+    file.writeString("WinPos", "Top", "140");
+
+    EXPECT_EQ(readBytes(folder + "/Lirabel.ini"), "[WinPos]\nLeft=312\nTop=140\n");
+    EXPECT_EQ(modeOf(folder + "/Lirabel.ini") & 07777, 0644u);
+    EXPECT_EQ(modeOf(folder) & 07777, 0700u);
+    EXPECT_EQ(file.readString("winpos", "TOP", "-999"), "140");
+    EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
+}
+
+TEST(IniProfileFile, RewriteKeepsTheModeAndEveryOtherLine) {
+    TempFolder tmp;
+    const std::string path = tmp / "Lirabel.ini";
+    writeBytes(path, original);
+    ::chmod(path.c_str(), 0600);
+    IniProfileFile file([&] { return path; });
+
+    file.writeString("config", "OPTION1", "4");
+
+    EXPECT_EQ(readBytes(path), "; kept\n[Config]\nOption1=4\n[Other]\nx=1\n");
+    EXPECT_EQ(modeOf(path) & 07777, 0600u);
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"Lirabel.ini"});
+}
+
+TEST(IniProfileFile, AsksForThePathAtEveryReadAndWrite) {
+    TempFolder tmp;
+    std::string path = tmp / "a.ini";
+    IniProfileFile file([&] { return path; });
+    file.writeString("Config", "Option1", "1");
+    path = tmp / "b.ini";
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "0");
+    file.writeString("Config", "Option1", "2");
+    EXPECT_EQ(readBytes(tmp / "a.ini"), "[Config]\nOption1=1\n");
+    EXPECT_EQ(readBytes(tmp / "b.ini"), "[Config]\nOption1=2\n");
+}
+
+// A file size limit makes the new file's write fail part way, for any user, root included.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};
+
+TEST(IniProfileFile, WriteFailingMidwayLeavesTheOldFileAndNoTempFile) {
+    TempFolder tmp;
+    const std::string path = tmp / "Lirabel.ini";
+    writeBytes(path, original);
+    IniProfileFile file([&] { return path; });
+    {
+        FileSizeLimit limit(16);
+        file.writeString("Config", "Option1", "4");
+        file.writeString("Config", "Check1", "0");
+    }
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"Lirabel.ini"});
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+}
+
+TEST(IniProfileFile, ReadOnlyFolderIsReadButNeverWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder tmp;
+    const std::string folder = tmp / "ro";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/Lirabel.ini";
+    writeBytes(path, original);
+    ::chmod(folder.c_str(), 0555);
+    IniProfileFile file([&] { return path; });
+
+    file.writeString("Config", "Option1", "4");
+    file.writeString("Config", "New", "1");
+
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+}
+
+// Something at the settings path that is not a file we can read: reads give the default, writes
+// leave it exactly as it was.
+struct UnusableCase {
+    const char* name;
+    bool needsNonRoot;
+    std::function<std::string(const TempFolder&)> make; // returns the settings path
+    std::function<void(const std::string&)> check;      // the thing is still as it was
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusablePath : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusablePath, ReadsTheDefaultAndWritesNothing) {
+    const UnusableCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads and writes regardless of permissions";
+    TempFolder tmp;
+    const std::string path = c.make(tmp);
+    const auto before = tmp.names();
+    IniProfileFile file([&] { return path; });
+
+    EXPECT_EQ(file.readString("Config", "Option1", "fallback"), "fallback");
+    file.writeString("Config", "Option1", "4");
+
+    EXPECT_EQ(tmp.names(), before);
+    c.check(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusablePath,
+    testing::Values(UnusableCase{"folderAtThePath", false,
+                                 [](const TempFolder& t) {
+                                     ::mkdir((t / "Lirabel.ini").c_str(), 0755);
+                                     writeBytes(t / "Lirabel.ini/inside", original);
+                                     return t / "Lirabel.ini";
+                                 },
+                                 [](const std::string& p) {
+                                     EXPECT_TRUE(S_ISDIR(modeOf(p)));
+                                     EXPECT_EQ(readBytes(p + "/inside"), original);
+                                 }},
+                    UnusableCase{"pipeAtThePath", false,
+                                 [](const TempFolder& t) {
+                                     ::mkfifo((t / "Lirabel.ini").c_str(), 0644);
+                                     return t / "Lirabel.ini";
+                                 },
+                                 [](const std::string& p) { EXPECT_TRUE(S_ISFIFO(modeOf(p))); }},
+                    UnusableCase{"fileWhereTheFolderShouldBe", false,
+                                 [](const TempFolder& t) {
+                                     writeBytes(t / "exe", original);
+                                     return t / "exe/Lirabel.ini";
+                                 },
+                                 [](const std::string& p) {
+                                     EXPECT_EQ(readBytes(p.substr(0, p.rfind('/'))), original);
+                                 }},
+                    UnusableCase{"unreadableFile", true,
+                                 [](const TempFolder& t) {
+                                     writeBytes(t / "Lirabel.ini", original);
+                                     ::chmod((t / "Lirabel.ini").c_str(), 0);
+                                     return t / "Lirabel.ini";
+                                 },
+                                 [](const std::string& p) {
+                                     EXPECT_EQ(modeOf(p) & 07777, 0u);
+                                     ::chmod(p.c_str(), 0644);
+                                     EXPECT_EQ(readBytes(p), original);
+                                 }}),
+    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+TEST(IniProfileFile, SymbolicLinkIsReplacedAndItsTargetLeftAlone) {
+    TempFolder tmp;
+    const std::string target = tmp / "elsewhere.ini";
+    const std::string path = tmp / "Lirabel.ini";
+    writeBytes(target, original);
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    IniProfileFile file([&] { return path; });
+
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+    file.writeString("Config", "Option1", "4");
+
+    EXPECT_EQ(readBytes(target), original);
+    EXPECT_TRUE(S_ISREG(modeOf(path)));
+    EXPECT_EQ(readBytes(path), "; kept\n[Config]\nOption1=4\n[Other]\nx=1\n");
+}
+
+} // namespace
+} // namespace lirabel::platform
