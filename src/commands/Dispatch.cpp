@@ -24,13 +24,17 @@ private:
     Lirabel& app_;
 };
 
-bool isValveKey(int code) { return (code >= 48 && code <= 51) || (code >= 96 && code <= 99); }
+bool isValveKey(int code) {
+    return (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
+}
 
 } // namespace
 
 namespace detail {
 
 bool tick(Lirabel& app, int ms) {
+    runDeferredKeys(app);
+    if (app.closed) return false;
     app.services.events.pumpEvents();
     if (app.closed) return false;
     app.services.events.waitMs(ms);
@@ -39,17 +43,31 @@ bool tick(Lirabel& app, int ms) {
 
 } // namespace detail
 
-void dispatchKey(Lirabel& app, int code) {
-    if (app.closed) return;
+namespace {
+
+void runKey(Lirabel& app, int code) {
     NestingScope scope(app);
     switch (code) {
-    case key::right: commandNext(app); return;
-    case key::left: commandBack(app); return;
-    case key::up: commandShowNote(app); return;
-    case key::down: commandShowSyllable(app); return;
-    case key::space: commandPlaySound(app); return;
-    case key::esc: commandReset(app); return;
-    default: break;
+    case key::right:
+        commandNext(app);
+        return;
+    case key::left:
+        commandBack(app);
+        return;
+    case key::up:
+        commandShowNote(app);
+        return;
+    case key::down:
+        commandShowSyllable(app);
+        return;
+    case key::space:
+        commandPlaySound(app);
+        return;
+    case key::esc:
+        commandReset(app);
+        return;
+    default:
+        break;
     }
     if (code >= key::letterA && code <= key::letterH) {
         judgeLetter(app, code);
@@ -58,29 +76,76 @@ void dispatchKey(Lirabel& app, int code) {
     }
 }
 
-void valveKeyUp(Lirabel& app, int code) {
+void releaseValve(Lirabel& app, int code) {
     auto& s = app.state;
     switch (code) {
     case 48:
-    case 96: s.valve0Up = true; break;
+    case 96:
+        s.valve0Up = true;
+        break;
     case 49:
-    case 97: s.valve1Up = true; break;
+    case 97:
+        s.valve1Up = true;
+        break;
     case 50:
-    case 98: s.valve2Up = true; break;
+    case 98:
+        s.valve2Up = true;
+        break;
     case 51:
-    case 99: s.valve3Up = true; break;
-    default: break;
+    case 99:
+        s.valve3Up = true;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void dispatchKey(Lirabel& app, int code) {
+    if (app.closed) return;
+    if (app.nesting >= nestingLimit) {
+        app.deferredKeys.push_back({code, false});
+        return;
+    }
+    runKey(app, code);
+    if (app.nesting == 0) runDeferredKeys(app);
+}
+
+void valveKeyUp(Lirabel& app, int code) {
+    if (!app.deferredKeys.empty()) {
+        app.deferredKeys.push_back({code, true});
+        return;
+    }
+    releaseValve(app, code);
+}
+
+void runDeferredKeys(Lirabel& app) {
+    while (!app.deferredKeys.empty() && app.nesting < nestingLimit && !app.closed) {
+        const Lirabel::DeferredKey k = app.deferredKeys.front();
+        app.deferredKeys.pop_front();
+        if (k.keyUp) {
+            releaseValve(app, k.code);
+        } else {
+            runKey(app, k.code);
+        }
     }
 }
 
 int buttonKeyCode(LabelButton button) {
     switch (button) {
-    case LabelButton::back: return key::left;
-    case LabelButton::next: return key::right;
-    case LabelButton::reset: return key::esc;
-    case LabelButton::showNote: return key::up;
-    case LabelButton::showSyllable: return key::down;
-    case LabelButton::playSound: return key::space;
+    case LabelButton::back:
+        return key::left;
+    case LabelButton::next:
+        return key::right;
+    case LabelButton::reset:
+        return key::esc;
+    case LabelButton::showNote:
+        return key::up;
+    case LabelButton::showSyllable:
+        return key::down;
+    case LabelButton::playSound:
+        return key::space;
     }
     return 0;
 }

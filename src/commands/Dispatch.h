@@ -16,6 +16,13 @@ void valveKeyUp(Lirabel& app, int code);
 // any other button does nothing.
 void labelMouseDown(Lirabel& app, LabelButton button, int mouseButton);
 
+// Handlers nest in each other's waits while keys keep coming; past this depth a key waits for a
+// shallower tick instead of nesting further, so the stack stays bounded however fast keys arrive.
+inline constexpr int nestingLimit = 32;
+
+// Runs the keys deferred at the nesting limit, oldest first, while there is room to nest.
+void runDeferredKeys(Lirabel& app);
+
 // The code a label button sends.
 int buttonKeyCode(LabelButton button);
 

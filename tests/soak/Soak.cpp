@@ -2,6 +2,7 @@
 #include "Soak.h"
 
 #include "FakePlatform.h"
+#include "commands/Dispatch.h"
 #include "window/StartupShutdown.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace lirabel::test {
 namespace {
 
 using Ms = FakeEvents::Ms;
-
-// Bursts last up to 20 s unless LIRABEL_SOAK_BURST_S asks for longer, relentless ones.
-Ms longestBurstMs() {
-    const char* v = std::getenv("LIRABEL_SOAK_BURST_S");
-    return v && *v ? Ms{std::atoi(v)} * 1000 : 20'000;
-}
 
 // Keys a restless user might hit: every command, every answer, and a few that mean nothing.
 constexpr int keyPool[] = {39, 39, 39, 37, 38, 40, 32, 32, 27, 65, 66, 67, 68, 69, 70, 71, 72,
@@ -36,8 +31,9 @@ struct Oracle {
 };
 
 class Storm {
-  public:
-    Storm(std::uint32_t seed, int minutes) : rng_(seed), minutes_(minutes) {}
+public:
+    Storm(std::uint32_t seed, int minutes, Ms longestBurstMs)
+        : rng_(seed), minutes_(minutes), longestBurstMs_(longestBurstMs) {}
 
     SoakResult run() {
         TestApp t(pick(0, 9) == 0 ? 0 : 1);
@@ -53,8 +49,8 @@ class Storm {
         const Ms end = Ms{minutes_} * 60'000;
         Ms now = 1'000;
         while (now < end && result_.failure.empty()) {
-            const Ms burstEnd = now + pick(3'000, longestBurstMs());
-            valveInBurst_ = false;
+            const Ms burstEnd = now + pick(3'000, static_cast<int>(longestBurstMs_));
+            uncheckedBurst_ = false;
             now = scheduleBurst(t, now, burstEnd);
             t.events.runUntilIdle(now + 3'000);
             now = t.events.now() + 1;
@@ -66,7 +62,7 @@ class Storm {
         return result_;
     }
 
-  private:
+private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     // Events at distinct milliseconds from `from`; returns the time by which every key is up.
@@ -137,7 +133,7 @@ class Storm {
             oracle_ = Oracle{};
             return;
         }
-        if (valveInBurst_) {
+        if (uncheckedBurst_) {
             oracle_.correct = s.correctCount;
             oracle_.wrong = s.wrongCount;
             return;
@@ -150,6 +146,8 @@ class Storm {
 
     // What the drill must do with this key, judged from the state it is about to see.
     void judgeAhead(TestApp& t, bool down, int code) {
+        // A key deferred at the nesting limit is judged later than it arrives.
+        if (t.app.nesting >= nestingLimit || !t.app.deferredKeys.empty()) uncheckedBurst_ = true;
         if (std::getenv("LIRABEL_SOAK_TRACE"))
             std::printf("%lld %s %d q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
                         static_cast<long long>(t.events.now()), down ? "down" : "up", code,
@@ -168,7 +166,7 @@ class Storm {
             resetOracle();
         } else if (((code >= 48 && code <= 51) || (code >= 96 && code <= 99)) && s.inputReady &&
                    t.app.form.option1Selected() == 2 && s.currentQuestion > 0) {
-            valveInBurst_ = true;
+            uncheckedBurst_ = true;
         }
     }
 
@@ -192,6 +190,7 @@ class Storm {
         ++result_.restChecks;
         const DrillState& s = t.app.state;
         if (t.app.nesting != 0) failAt(t, "a handler is still running at rest");
+        if (!t.app.deferredKeys.empty()) failAt(t, "keys are left waiting at rest");
         if (!t.midi.sounding().empty()) failAt(t, "a note is left sounding");
         if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
             failAt(t, "a lamp is left lit");
@@ -199,7 +198,7 @@ class Storm {
               s.valve3Up && s.chordReady))
             failAt(t, "a flag of the drill state is left false");
         sync(t);
-        if (!valveInBurst_) ++result_.counterChecks;
+        if (!uncheckedBurst_) ++result_.counterChecks;
     }
 
     void formUnloadCheck(TestApp& t);
@@ -213,9 +212,10 @@ class Storm {
 
     std::mt19937 rng_;
     int minutes_;
+    Ms longestBurstMs_;
     Lirabel* app_ = nullptr;
     Oracle oracle_;
-    bool valveInBurst_ = false;
+    bool uncheckedBurst_ = false;
     SoakResult result_;
 };
 
@@ -228,8 +228,8 @@ void Storm::formUnloadCheck(TestApp& t) {
 
 } // namespace
 
-SoakResult runSoak(std::uint32_t seed, int minutes) {
-    return Storm(seed, minutes).run();
+SoakResult runSoak(std::uint32_t seed, int minutes, int longestBurstSeconds) {
+    return Storm(seed, minutes, Ms{longestBurstSeconds} * 1000).run();
 }
 
 } // namespace lirabel::test

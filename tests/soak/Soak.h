@@ -16,7 +16,8 @@ struct SoakResult {
 };
 
 // One seeded storm of presses, releases, repeats, mouse presses, clicks and Esc over about
-// `minutes` of virtual time on a drill whose staff and options the seed also chooses.
-SoakResult runSoak(std::uint32_t seed, int minutes);
+// `minutes` of virtual time on a drill whose staff and options the seed also chooses. Input comes
+// in bursts of up to `longestBurstSeconds` with the keys let go between them.
+SoakResult runSoak(std::uint32_t seed, int minutes, int longestBurstSeconds = 20);
 
 } // namespace lirabel::test
