@@ -19,7 +19,9 @@ constexpr int lampTicks = 9;
 // C D E F G A B; H is not among them, so it never cuts a note short.
 constexpr int cutKeys[] = {67, 68, 69, 70, 71, 65, 66};
 
-bool down(Lirabel& app, int code) { return app.services.events.keyIsDown(code); }
+bool down(Lirabel& app, int code) {
+    return app.services.events.keyIsDown(code);
+}
 
 bool anyLetterDown(Lirabel& app) {
     for (int code : cutKeys)

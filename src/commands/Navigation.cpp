@@ -12,7 +12,9 @@ namespace {
 namespace key = platform::key;
 using detail::tick;
 
-bool down(Lirabel& app, int code) { return app.services.events.keyIsDown(code); }
+bool down(Lirabel& app, int code) {
+    return app.services.events.keyIsDown(code);
+}
 
 // Sounds the current question's note while the own key (or the left button, for a press on the
 // label) stays down, and for at least holdTicks ticks. After the release a fresh Right or Left ends

@@ -18,20 +18,28 @@ constexpr int chordPolls = 5; // a match counts only at polls 1..4: about 40 ms 
 constexpr int lampTicks = 9;
 
 // Valve 0..3 of a key code (digit row 48..51, numeric pad 96..99).
-int valveOf(int code) { return code >= 96 ? code - 96 : code - 48; }
+int valveOf(int code) {
+    return code >= 96 ? code - 96 : code - 48;
+}
 
 bool& upFlag(DrillState& s, int valve) {
     switch (valve) {
-    case 0: return s.valve0Up;
-    case 1: return s.valve1Up;
-    case 2: return s.valve2Up;
-    default: return s.valve3Up;
+    case 0:
+        return s.valve0Up;
+    case 1:
+        return s.valve1Up;
+    case 2:
+        return s.valve2Up;
+    default:
+        return s.valve3Up;
     }
 }
 
 using Flags = std::array<bool, 4>; // up flags of valve keys 0..3
 
-Flags upFlags(const DrillState& s) { return {s.valve0Up, s.valve1Up, s.valve2Up, s.valve3Up}; }
+Flags upFlags(const DrillState& s) {
+    return {s.valve0Up, s.valve1Up, s.valve2Up, s.valve3Up};
+}
 
 // Bit v set when valve key v is held, from the up flags.
 unsigned chordOf(const Flags& up) {
@@ -46,11 +54,16 @@ constexpr unsigned k0 = 1u << 0, k1 = 1u << 1, k2 = 1u << 2, k3 = 1u << 3;
 // Whether a chord window opened by this valve can judge this fingering picture.
 bool canJudge(int openingValve, int fingering) {
     switch (openingValve) {
-    case 0: return fingering == 401;
-    case 1: return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
-    case 2: return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
-    case 3: return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
-    default: return false;
+    case 0:
+        return fingering == 401;
+    case 1:
+        return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
+    case 2:
+        return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
+    case 3:
+        return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
+    default:
+        return false;
     }
 }
 
@@ -58,21 +71,29 @@ bool canJudge(int openingValve, int fingering) {
 // alternative fingering of those notes.
 bool accepted(int fingering, unsigned chord) {
     switch (fingering) {
-    case 401: return chord == k0;
-    case 402: return chord == (k1 | k3);
-    case 403: return chord == (k1 | k2) || chord == k3;
-    case 404: return chord == k1;
-    case 405: return chord == k2;
-    case 406: return chord == (k2 | k3);
-    case 407: return chord == (k1 | k2 | k3);
-    default: return false;
+    case 401:
+        return chord == k0;
+    case 402:
+        return chord == (k1 | k3);
+    case 403:
+        return chord == (k1 | k2) || chord == k3;
+    case 404:
+        return chord == k1;
+    case 405:
+        return chord == k2;
+    case 406:
+        return chord == (k2 | k3);
+    case 407:
+        return chord == (k1 | k2 | k3);
+    default:
+        return false;
     }
 }
 
 struct Answer {
-    int openingKey;  // the exact code that opened the window; every later poll asks for it
-    int valve;       // its valve
-    Flags snapshot;  // the up flags at the window's last poll
+    int openingKey; // the exact code that opened the window; every later poll asks for it
+    int valve;      // its valve
+    Flags snapshot; // the up flags at the window's last poll
 };
 
 // The chord changed: the opening key is let go, or another valve key went down or up.
@@ -80,7 +101,8 @@ bool chordChanged(Lirabel& app, const Answer& a) {
     if (!app.services.events.keyIsDown(a.openingKey)) return true;
     const Flags now = upFlags(app.state);
     for (int v = 0; v < 4; ++v)
-        if (v != a.valve && now[static_cast<std::size_t>(v)] != a.snapshot[static_cast<std::size_t>(v)]) return true;
+        if (v != a.valve && now[static_cast<std::size_t>(v)] != a.snapshot[static_cast<std::size_t>(v)])
+            return true;
     return false;
 }
 

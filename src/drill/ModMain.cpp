@@ -18,7 +18,8 @@ int drawPosition(platform::RandomSource& random, int n) {
 } // namespace
 
 void writeProgress(Lirabel& app) {
-    app.form.label2.text = std::to_string(app.state.currentQuestion) + "/" + std::to_string(app.state.questionCount);
+    app.form.label2.text =
+        std::to_string(app.state.currentQuestion) + "/" + std::to_string(app.state.questionCount);
 }
 
 void shuffleOrder(Lirabel& app) {
@@ -80,7 +81,8 @@ void resetDrill(Lirabel& app) {
 
 void refreshRevealButtons(Lirabel& app) {
     if (!app.form.ticked(1)) setButtonLook(app.form, LabelButton::showNote, Look::available);
-    if (!app.form.ticked(2) || !app.form.ticked(3)) setButtonLook(app.form, LabelButton::showSyllable, Look::available);
+    if (!app.form.ticked(2) || !app.form.ticked(3))
+        setButtonLook(app.form, LabelButton::showSyllable, Look::available);
 }
 
 void advanceQuestion(Lirabel& app) {
@@ -107,7 +109,8 @@ void showCurrentQuestion(Lirabel& app) {
         f.image3[0].visible = false;
         f.image3[1].visible = false;
     }
-    if (onTrumpetStaff(app)) f.image4.picture = f.ticked(3) ? s.table.fingeringPicture[q] : s.table.fingeringPicture[0];
+    if (onTrumpetStaff(app))
+        f.image4.picture = f.ticked(3) ? s.table.fingeringPicture[q] : s.table.fingeringPicture[0];
     writeProgress(app);
 }
 

@@ -33,6 +33,8 @@ void showSyllable(Lirabel& app);
 void writeProgress(Lirabel& app);
 
 // The trumpet staff is the one with fingerings.
-inline bool onTrumpetStaff(const Lirabel& app) { return app.form.option1Selected() == 2; }
+inline bool onTrumpetStaff(const Lirabel& app) {
+    return app.form.option1Selected() == 2;
+}
 
 } // namespace lirabel

@@ -6,9 +6,9 @@
 namespace lirabel::midi {
 
 // General MIDI programmes, counted from 0.
-inline constexpr int piano = 0;   // Acoustic Grand Piano
+inline constexpr int piano = 0;    // Acoustic Grand Piano
 inline constexpr int trumpet = 56; // Trumpet
-inline constexpr int flute = 73;  // Flute
+inline constexpr int flute = 73;   // Flute
 
 // Short messages on channel 1, packed status | data1 << 8 | data2 << 16.
 constexpr std::uint32_t programChange(int program) {

@@ -37,12 +37,22 @@ void closeSoundOutput(Lirabel& app) {
     sound.midiOut = 0;
 }
 
-void selectPianoProgram(Lirabel& app) { selectProgram(app, midi::piano, 6); }
-void selectTrumpetProgram(Lirabel& app) { selectProgram(app, midi::trumpet, 4); }
-void selectFluteProgram(Lirabel& app) { selectProgram(app, midi::flute, 4); }
+void selectPianoProgram(Lirabel& app) {
+    selectProgram(app, midi::piano, 6);
+}
+void selectTrumpetProgram(Lirabel& app) {
+    selectProgram(app, midi::trumpet, 4);
+}
+void selectFluteProgram(Lirabel& app) {
+    selectProgram(app, midi::flute, 4);
+}
 
-void sendNoteOn(Lirabel& app, int semitone) { send(app, midi::noteOn(semitone)); }
-void sendNoteOff(Lirabel& app, int semitone) { send(app, midi::noteOff(semitone)); }
+void sendNoteOn(Lirabel& app, int semitone) {
+    send(app, midi::noteOn(semitone));
+}
+void sendNoteOff(Lirabel& app, int semitone) {
+    send(app, midi::noteOff(semitone));
+}
 
 bool autoSoundEnabled(const Lirabel& app) {
     return app.state.sound.midiDeviceCount >= 1 && app.form.ticked(4);

@@ -44,7 +44,9 @@ void applyFingeringFixed(Lirabel& app) {
     parkFocusOnceReady(app);
 }
 
-void applySoundFixed(Lirabel& app) { parkFocusOnceReady(app); }
+void applySoundFixed(Lirabel& app) {
+    parkFocusOnceReady(app);
+}
 
 void applySyllableButtonRule(Lirabel& app) {
     auto& f = app.form;
@@ -55,8 +57,10 @@ void applySyllableButtonRule(Lirabel& app) {
     Look look = syllableFixed ? Look::unavailable : Look::available;
     if (trumpet) {
         look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
-        if (syllableFixed == fingeringFixed) caption = "階名＆Tp指";
-        else if (syllableFixed) caption = "Tp指番号";
+        if (syllableFixed == fingeringFixed)
+            caption = "階名＆Tp指";
+        else if (syllableFixed)
+            caption = "Tp指番号";
     }
     f.label8[1].text = caption;
     setButtonLook(f, LabelButton::showSyllable, look);

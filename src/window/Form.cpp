@@ -53,12 +53,24 @@ void Form::setCheck(int n, int value) {
 
 LabelControl* Form::buttonLabels(LabelButton b, int& count) {
     switch (b) {
-    case LabelButton::back: count = 2; return label4.data();
-    case LabelButton::next: count = 2; return label5.data();
-    case LabelButton::reset: count = 3; return label6.data();
-    case LabelButton::showNote: count = 3; return label7.data();
-    case LabelButton::showSyllable: count = 3; return label8.data();
-    case LabelButton::playSound: count = 3; return label9.data();
+    case LabelButton::back:
+        count = 2;
+        return label4.data();
+    case LabelButton::next:
+        count = 2;
+        return label5.data();
+    case LabelButton::reset:
+        count = 3;
+        return label6.data();
+    case LabelButton::showNote:
+        count = 3;
+        return label7.data();
+    case LabelButton::showSyllable:
+        count = 3;
+        return label8.data();
+    case LabelButton::playSound:
+        count = 3;
+        return label9.data();
     }
     count = 0;
     return nullptr;
@@ -76,10 +88,16 @@ bool isButtonAvailable(const Form& form, LabelButton button) {
     return form.looks[static_cast<std::size_t>(button)] == Look::available;
 }
 
-void setLamp(Form& form, Lamp lamp, bool lit) { form.shape1Lit[static_cast<std::size_t>(lamp)] = lit; }
+void setLamp(Form& form, Lamp lamp, bool lit) {
+    form.shape1Lit[static_cast<std::size_t>(lamp)] = lit;
+}
 
-bool lampLit(const Form& form, Lamp lamp) { return form.shape1Lit[static_cast<std::size_t>(lamp)]; }
+bool lampLit(const Form& form, Lamp lamp) {
+    return form.shape1Lit[static_cast<std::size_t>(lamp)];
+}
 
-void parkFocus(Form& form) { ++form.parkFocusCount; }
+void parkFocus(Form& form) {
+    ++form.parkFocusCount;
+}
 
 } // namespace lirabel

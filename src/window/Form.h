@@ -41,10 +41,10 @@ enum class Lamp : std::uint8_t { green = 0, red = 1 };
 struct Form {
     Form();
 
-    ImageControl image1;               // staff with the note
-    ImageControl image2;               // clef
+    ImageControl image1;                // staff with the note
+    ImageControl image2;                // clef
     std::array<ImageControl, 2> image3; // [0] lower syllable slot, [1] upper syllable slot
-    ImageControl image4;               // trumpet fingering
+    ImageControl image4;                // trumpet fingering
 
     LabelControl label1;                // version text
     LabelControl label2;                // progress "k/N"
@@ -86,7 +86,7 @@ struct Form {
     // Label arrays of a button: [0] frame, then caption and hint where it has them.
     LabelControl* buttonLabels(LabelButton b, int& count);
 
-private:
+  private:
     int option1Selected_ = -1;
     int option2Selected_ = -1;
     std::array<int, 6> checkValue_{};

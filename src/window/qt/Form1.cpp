@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/qt/Form1.h"
+
+#include "commands/Dispatch.h"
+#include "pictures/Pictures.h"
+#include "platform/qt/KeyCodes.h"
+#include "platform/qt/QtEventPlatform.h"
+#include "window/StartupShutdown.h"
+#include "window/qt/KeyPreview.h"
+#include "window/qt/LampWidget.h"
+#include "window/qt/LookColours.h"
+#include "window/qt/WindowIcon.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QWindow>
+
+namespace lirabel::window {
+namespace {
+
+// Mouse buttons as the label buttons number them: 1 left, 2 right, 4 middle; 0 for any other.
+int mouseButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+template <std::size_t N, class Widget>
+void syncEnabled(const std::array<ToggleControl, N>& model, const std::array<Widget*, N>& widgets) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (widgets[i]->isEnabled() != model[i].enabled) widgets[i]->setEnabled(model[i].enabled);
+}
+
+template <std::size_t N>
+void syncSelection(QButtonGroup& group, const std::array<QRadioButton*, N>& buttons, int selected) {
+    if (selected >= 0 && static_cast<std::size_t>(selected) < N) {
+        QRadioButton* wanted = buttons[static_cast<std::size_t>(selected)];
+        if (!wanted->isChecked()) wanted->setChecked(true);
+    } else if (QAbstractButton* checked = group.checkedButton()) {
+        // An exclusive group never lets its last button go; a model with no selection needs that.
+        group.setExclusive(false);
+        checked->setChecked(false);
+        group.setExclusive(true);
+    }
+}
+
+} // namespace
+
+Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
+    : app_(app), keyState_(keyState), c_(buildForm1Controls(*this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("リラベル"));
+    setWindowIcon(QIcon(QPixmap::fromImage(drawWindowIcon())));
+    // A fixed border and no maximise button: the layout is drawn for this one size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(415, 480);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+
+    // The drill's keys must arrive as keys even while a Japanese input method is switched on:
+    // no widget here takes composed text.
+    QList<QWidget*> all = findChildren<QWidget*>();
+    all.append(this);
+    for (QWidget* w : all) {
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+        w->setInputMethodHints(Qt::ImhNone);
+    }
+
+    Form& f = app_.form;
+    auto addLabel = [&](QLabel* w, const LabelControl& m) { labels_.push_back({w, &m, {}, true}); };
+    addLabel(c_.label1, f.label1);
+    addLabel(c_.label2, f.label2);
+    for (std::size_t i : {0u, 1u, 6u, 7u}) addLabel(c_.label3[i], f.label3[i]);
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        int count = 0;
+        const LabelControl* model = f.buttonLabels(b.button, count);
+        for (int i = 0; i < count && i < b.count; ++i)
+            addLabel(b.labels[static_cast<std::size_t>(i)], model[i]);
+    }
+    images_ = {{c_.image1, &f.image1, imageBorder},
+               {c_.image2, &f.image2, imageBorder},
+               {c_.image3[0], &f.image3[0], 0},
+               {c_.image3[1], &f.image3[1], 0},
+               {c_.image4, &f.image4, 0}};
+
+    connectClicks();
+    c_.picture2->setFocus(Qt::OtherFocusReason);
+    shownParkCount_ = f.parkFocusCount;
+    keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
+    syncFromModel();
+}
+
+Form1::~Form1() = default;
+
+void Form1::connectClicks() {
+    // clicked and idClicked come from the user only; selections made by the sync stay silent.
+    QObject::connect(c_.option1Group, &QButtonGroup::idClicked, this, [this](int index) {
+        if (app_.closed) return;
+        app_.form.selectOption1(index);
+        syncFromModel();
+    });
+    QObject::connect(c_.option2Group, &QButtonGroup::idClicked, this, [this](int index) {
+        if (app_.closed) return;
+        app_.form.selectOption2(index);
+        syncFromModel();
+    });
+    for (int n = 1; n <= 5; ++n) {
+        QObject::connect(c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
+                         [this, n](bool on) {
+                             if (app_.closed) return;
+                             app_.form.setCheck(n, on ? 1 : 0);
+                             syncFromModel();
+                         });
+    }
+}
+
+void Form1::syncLabel(LabelView& v) {
+    if (v.fresh || v.shownText != v.model->text) {
+        v.widget->setText(QString::fromStdString(v.model->text));
+        v.shownText = v.model->text;
+        v.fresh = false;
+    }
+    if (v.widget->isEnabled() != v.model->enabled) v.widget->setEnabled(v.model->enabled);
+}
+
+void Form1::syncImage(ImageView& v) {
+    const int id = v.model->picture;
+    const qreal ratio = devicePixelRatioF();
+    if (id != v.shownPicture || (id != 0 && ratio != v.shownRatio)) {
+        const QImage* image = id != 0 ? &pictures::picture(id, ratio) : nullptr;
+        if (!image || image->isNull()) {
+            v.widget->clear();
+        } else {
+            v.widget->setPixmap(QPixmap::fromImage(*image));
+            // Natural size: the control takes the picture's size, its top-left corner stays.
+            const QSize size = pictures::pictureSize(id);
+            if (size.isValid()) v.widget->resize(size + QSize(2 * v.bordered, 2 * v.bordered));
+        }
+        v.shownPicture = id;
+        v.shownRatio = ratio;
+    }
+    if (v.widget->isHidden() == v.model->visible) v.widget->setVisible(v.model->visible);
+}
+
+void Form1::syncChoices() {
+    const Form& f = app_.form;
+    syncEnabled(f.option1, c_.option1);
+    syncEnabled(f.option2, c_.option2);
+    syncSelection(*c_.option1Group, c_.option1, f.option1Selected());
+    syncSelection(*c_.option2Group, c_.option2, f.option2Selected());
+    for (int n = 1; n <= 5; ++n) {
+        QCheckBox* box = c_.check[static_cast<std::size_t>(n)];
+        const bool enabled = f.check[static_cast<std::size_t>(n)].enabled;
+        if (box->isEnabled() != enabled) box->setEnabled(enabled);
+        if (box->isChecked() != f.ticked(n)) box->setChecked(f.ticked(n));
+    }
+}
+
+void Form1::syncFromModel() {
+    const Form& f = app_.form;
+    for (LabelView& v : labels_) syncLabel(v);
+    for (ImageView& v : images_) syncImage(v);
+
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        QLabel* frame = b.labels[0];
+        const QColor colour = lookColour(f.looks[static_cast<std::size_t>(b.button)], palette());
+        if (frame->palette().color(frame->backgroundRole()) != colour) {
+            QPalette p = frame->palette();
+            p.setColor(frame->backgroundRole(), colour);
+            frame->setPalette(p);
+        }
+    }
+    for (std::size_t i = 0; i < c_.shape1.size(); ++i) c_.shape1[i]->setLit(f.shape1Lit[i]);
+
+    syncChoices();
+
+    if (f.parkFocusCount != shownParkCount_) {
+        shownParkCount_ = f.parkFocusCount;
+        c_.picture2->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Form1::preview(QEvent& event) {
+    if (app_.closed) return;
+    switch (event.type()) {
+    case QEvent::KeyPress: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        const int code = platform::virtualKeyCode(key);
+        if (code == 0) return;
+        if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
+        // Repeats go to the dispatcher too: its flags make a held key's repeats harmless.
+        dispatchKey(app_, code);
+        syncFromModel();
+        return;
+    }
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.isAutoRepeat()) return;
+        const int code = platform::virtualKeyCode(key);
+        if (code == 0) return;
+        if (keyState_) keyState_->trackKey(code, false);
+        valveKeyUp(app_, code);
+        syncFromModel();
+        return;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (keyState_ && static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton)
+            keyState_->trackLeftButton(event.type() != QEvent::MouseButtonRelease);
+        return;
+    default:
+        return;
+    }
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    // Presses land here from the label buttons, whose labels all let the mouse through, from the
+    // lamps and the line, from the bare background, and from any control that ignored them.
+    event->accept();
+    if (app_.closed) return;
+    const QPoint at = event->position().toPoint();
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        for (int i = 0; i < b.count; ++i) {
+            if (b.labels[static_cast<std::size_t>(i)]->geometry().contains(at)) {
+                const int button = mouseButtonCode(event->button());
+                if (button != 0) labelMouseDown(app_, b.button, button);
+                syncFromModel();
+                return;
+            }
+        }
+    }
+    if (childAt(at) == nullptr && event->button() == Qt::LeftButton) {
+        parkFocus(app_.form);
+        syncFromModel();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Never refused. A close inside a command's wait only marks the run closed here; the command
+    // leaves at its next tick, and the window itself stays alive until the program ends.
+    formUnload(app_);
+    event->accept();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!screenWatched_ && windowHandle()) {
+        // Moved to a screen of another pixel density: draw the pictures again at its ratio.
+        QObject::connect(windowHandle(), &QWindow::screenChanged, this, [this] { syncFromModel(); });
+        screenWatched_ = true;
+    }
+    syncFromModel();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new desktop palette changes the system colours of the looks.
+    if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
+}
+
+} // namespace lirabel::window

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "drill/Lirabel.h"
+#include "window/qt/Form1Controls.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirabel::platform {
+class QtEventPlatform;
+}
+
+namespace lirabel::window {
+
+class KeyPreview;
+
+// The main window. It draws app.form and nothing else, and turns the user's keys and clicks into
+// calls on the model and the command dispatcher; every model field is copied to its widget by
+// syncFromModel, which the event pump calls before each round of events and the window after each
+// event it routes. Once shutdown has run the window routes nothing more.
+//
+// keyState, when given, hears every key and left-button press and release the window sees; it is
+// the key state of displays that cannot be asked for it live.
+class Form1 final : public QWidget {
+public:
+    explicit Form1(Lirabel& app, platform::QtEventPlatform* keyState = nullptr);
+    ~Form1() override;
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Copies each model field that differs from what its widget shows. Cheap when nothing changed.
+    void syncFromModel();
+
+    const Form1Controls& controls() const { return c_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void preview(QEvent& event);
+    void connectClicks();
+
+    struct LabelView {
+        QLabel* widget;
+        const LabelControl* model;
+        std::string shownText;
+        bool fresh = true;
+    };
+    struct ImageView {
+        QLabel* widget;
+        const ImageControl* model;
+        int bordered;
+        int shownPicture = 0;
+        qreal shownRatio = 0;
+    };
+    void syncLabel(LabelView& view);
+    void syncImage(ImageView& view);
+    void syncChoices();
+
+    Lirabel& app_;
+    platform::QtEventPlatform* keyState_;
+    Form1Controls c_;
+    std::vector<LabelView> labels_;
+    std::vector<ImageView> images_;
+    int shownParkCount_ = 0;
+    bool screenWatched_ = false;
+    std::unique_ptr<KeyPreview> keyPreview_;
+};
+
+} // namespace lirabel::window

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/qt/FrameBox.h"
+
+#include <QPainter>
+
+namespace lirabel::window {
+
+FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void FrameBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    const int edge = metrics.height() / 2;
+
+    // Etched: a shadow line with a light line one pixel inside and below it.
+    const QRect outer = rect().adjusted(0, edge, -2, -2);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(outer);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(outer.translated(1, 1));
+
+    // The caption, on the window's background, breaking the top edge.
+    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    p.fillRect(caption, palette().color(backgroundRole()));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+}
+
+} // namespace lirabel::window

@@ -1,0 +1,226 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Drives the real program like a person: a private X server (Xvfb), real key presses through
+XTEST (xdotool), pixels read back from the window, and the window closed the way a window
+manager's close button does it."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Window coordinates of things the tests look at.
+GREEN_LAMP = (152, 325)
+RED_LAMP = (208, 325)
+GREEN_LIT, GREEN_IDLE = (0, 255, 0), (192, 255, 192)
+RED_LIT, RED_IDLE = (255, 0, 0), (255, 192, 192)
+IMAGE1 = (128, 16)  # the staff picture's top-left corner
+
+
+def note_head(step):
+    """Centre of a note head on the staff picture, in window coordinates."""
+    return (IMAGE1[0] + 51, IMAGE1[1] + 200 - 10 * step)
+
+
+def near(rgb, want, tol=40):
+    return all(abs(a - b) <= tol for a, b in zip(rgb, want))
+
+
+def is_dark(rgb):
+    return sum(rgb) < 200
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+class Display:
+    """A private Xvfb server, and optionally a PulseAudio server with a null output."""
+
+    def __init__(self, sound=False):
+        self.tmp = tempfile.mkdtemp(prefix="lirabel-e2e-")
+        self.procs = []
+        self.env = dict(os.environ)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env["HOME"] = self.tmp
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
+        self.env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "run")
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.display = self._start_xvfb()
+        self.env["DISPLAY"] = self.display
+        self.pulse = None
+        if sound:
+            self._start_pulse()
+
+    def _start_xvfb(self):
+        for n in range(40 + os.getpid() % 200, 400):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
+            p = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    self.procs.append(p)
+                    return f":{n}"
+                if p.poll() is not None:
+                    break
+                time.sleep(0.05)
+            p.kill()
+        raise RuntimeError("no X display could be started")
+
+    def _start_pulse(self):
+        sock = os.path.join(self.tmp, "pulse-native")
+        env = dict(self.env, PULSE_RUNTIME_PATH=os.path.join(self.tmp, "pulse"))
+        p = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+             "--use-pid-file=no", "--log-target=stderr",
+             "-L", "module-null-sink sink_name=lirabel_null rate=48000",
+             "-L", f"module-native-protocol-unix socket={sock} auth-anonymous=1"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        self.env["PULSE_SERVER"] = f"unix:{sock}"
+        for _ in range(100):
+            if subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                self.pulse = p
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the sound server did not start")
+
+    def record(self, path):
+        """Records what the null output plays, until stop_recording."""
+        self.recorder = subprocess.Popen(
+            ["parecord", "--device=lirabel_null.monitor", "--file-format=wav", "--rate=48000", "--latency-msec=20",
+             "--channels=1", path], env=self.env)
+        time.sleep(0.3)
+
+    def stop_recording(self):
+        time.sleep(0.2)
+        self.recorder.send_signal(signal.SIGINT)
+        self.recorder.wait(5)
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Program:
+    """The built program, copied into a folder of its own so that its Lirabel.ini lives there."""
+
+    def __init__(self, display, binary, ini=None):
+        self.d = display
+        self.folder = tempfile.mkdtemp(dir=display.tmp, prefix="app-")
+        self.exe = os.path.join(self.folder, "lirabel")
+        shutil.copy2(binary, self.exe)
+        self.ini_path = os.path.join(self.folder, "Lirabel.ini")
+        if ini is not None:
+            with open(self.ini_path, "w", encoding="ascii") as f:
+                f.write(ini)
+        self.proc = None
+        self.window = None
+
+    def start(self):
+        self.proc = subprocess.Popen([self.exe], env=self.d.env, cwd=self.folder)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "リラベル"],
+                                 env=self.d.env, capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                time.sleep(0.5)  # let the first frames paint
+                return
+            check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
+            time.sleep(0.05)
+        raise Failure("the window did not appear")
+
+    def probe(self, *args):
+        return subprocess.run([os.path.join(os.environ["LIRABEL_E2E_BIN"], "x11probe"), *args],
+                              env=self.d.env, capture_output=True, text=True, check=True).stdout
+
+    def pixel(self, xy):
+        out = self.probe("pixel", self.window, str(xy[0]), str(xy[1])).split()
+        return tuple(int(v) for v in out)
+
+    def size(self):
+        return tuple(int(v) for v in self.probe("size", self.window).split())
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.d.env, check=True)
+
+    def xdo_out(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.d.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def key_down(self, key):
+        self.xdo("keydown", key)
+
+    def key_up(self, key):
+        self.xdo("keyup", key)
+
+    def tap(self, key, hold=0.03):
+        self.key_down(key)
+        time.sleep(hold)
+        self.key_up(key)
+
+    def click(self, xy, button=1):
+        self.xdo("mousemove", "--window", self.window, str(xy[0]), str(xy[1]), "click", str(button))
+
+    def wait_for(self, what, cond, timeout=3.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if cond():
+                return
+            time.sleep(0.02)
+        raise Failure(f"timed out waiting for {what}")
+
+    def close(self, timeout=1.0):
+        """Closes the window as a window manager would; returns the seconds until the process ended."""
+        t0 = time.time()
+        self.probe("close", self.window)
+        try:
+            status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise Failure(f"the program did not end within {timeout} s of the close")
+        check(status == 0, f"the program ended with status {status}")
+        return time.time() - t0
+
+    def ini(self):
+        with open(self.ini_path, encoding="ascii") as f:
+            return f.read()
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def ini_text(option1=0, option2=1, checks=(1, 0, 0, 1, 0), left=0, top=0):
+    lines = ["[WinPos]", f"Left={left}", f"Top={top}", "[Config]", f"Option1={option1}", f"Option2={option2}"]
+    lines += [f"Check{i + 1}={v}" for i, v in enumerate(checks)]
+    return "\n".join(lines) + "\n"
+
+
+def run(test):
+    """Runs one test function; prints a closing line ctest and people can read."""
+    import sys
+    binary = os.environ["LIRABEL_E2E_APP"]
+    try:
+        test(binary)
+    except Failure as e:
+        print(f"FAILED: {test.__name__}: {e}")
+        sys.exit(1)
+    print(f"passed: {test.__name__}")

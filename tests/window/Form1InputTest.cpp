@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keys, mouse presses and clicks as the window routes them into the model, and the close path.
+#include "WindowTestSupport.h"
+
+#include "platform/qt/QtEventPlatform.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+namespace lirabel::test {
+namespace {
+
+QPoint centreIn(WindowRun& run, const char* name) {
+    QWidget& widget = run.child<QWidget>(name);
+    return widget.mapTo(&run.w(), widget.rect().center());
+}
+
+// A point on a check box's or option button's indicator, where a click toggles it.
+QPoint indicatorOf(WindowRun& run, const char* name) {
+    QWidget& widget = run.child<QWidget>(name);
+    return widget.mapTo(&run.w(), QPoint(6, widget.height() / 2));
+}
+
+void click(WindowRun& run, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(run.w().windowHandle(), button, {}, at);
+}
+
+TEST(Form1Keys, KeyPreviewDispatchesBeforeTheFocusedControl) {
+    WindowRun run(true);
+    run.tap(Qt::Key_Right);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
+    EXPECT_EQ(run.child<QLabel>("Label2").text(), QString::fromStdString(run.form().label2.text));
+    EXPECT_TRUE(run.child<QLabel>("Label4(1)").isEnabled()); // Back became available
+
+    // Focus on a staff button, which lets a letter key go on to its parents: still judged once.
+    run.child<QRadioButton>("Option1(1)").setFocus();
+    run.tap(Qt::Key_C);
+    EXPECT_EQ(run.t.app.state.correctCount + run.t.app.state.wrongCount, 1);
+    EXPECT_EQ(run.child<QLabel>("Label3(0)").text(), QString::number(run.t.app.state.correctCount));
+    EXPECT_EQ(run.child<QLabel>("Label3(1)").text(), QString::number(run.t.app.state.wrongCount));
+    // Nor does a staff button react to the arrow keys by changing the staff.
+    run.tap(Qt::Key_Down);
+    EXPECT_EQ(run.form().option1Selected(), 0);
+}
+
+TEST(Form1Keys, RepeatsReachTheDispatcherAndOnlyRealReleasesTheValves) {
+    WindowRun run(true);
+    run.key(QEvent::KeyPress, Qt::Key_Right);
+    run.key(QEvent::KeyRelease, Qt::Key_Right, true);
+    run.key(QEvent::KeyPress, Qt::Key_Right, true);
+    run.key(QEvent::KeyRelease, Qt::Key_Right);
+    // The repeat is a press of its own: the next question again.
+    EXPECT_EQ(run.t.app.state.currentQuestion, 2);
+
+    run.t.app.state.valve1Up = false;
+    run.key(QEvent::KeyRelease, Qt::Key_1, true);
+    EXPECT_FALSE(run.t.app.state.valve1Up);
+    run.key(QEvent::KeyRelease, Qt::Key_1);
+    EXPECT_TRUE(run.t.app.state.valve1Up);
+}
+
+TEST(Form1Keys, PicturesTwoIgnoresKeysItself) {
+    WindowRun run(true);
+    QWidget& picture2 = run.child<QWidget>("Picture2");
+    ASSERT_EQ(run.w().focusWidget(), &picture2);
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space}) run.tap(key);
+    EXPECT_EQ(run.form().option1Selected(), 0);
+    EXPECT_EQ(run.form().option2Selected(), 1);
+    EXPECT_EQ(run.w().focusWidget(), &picture2);
+}
+
+TEST(Form1Keys, KeyAndButtonStateIsTrackedForTheFallbackPoll) {
+    platform::QtEventPlatform keyState;
+    if (keyState.liveQueries()) GTEST_SKIP() << "the display answers key state itself";
+    TestApp t;
+    window::Form1 w(t.app, &keyState);
+    w.show();
+    auto send = [&](QEvent::Type type, int qtKey, bool repeat) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(w.windowHandle(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_2, false);
+    EXPECT_TRUE(keyState.keyIsDown(50));
+    send(QEvent::KeyRelease, Qt::Key_2, true); // a repeat's release: the key is still held
+    EXPECT_TRUE(keyState.keyIsDown(50));
+    send(QEvent::KeyRelease, Qt::Key_2, false);
+    EXPECT_FALSE(keyState.keyIsDown(50));
+
+    QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(100, 432));
+    EXPECT_TRUE(keyState.keyIsDown(platform::key::leftMouse));
+    QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(100, 432));
+    EXPECT_FALSE(keyState.keyIsDown(platform::key::leftMouse));
+}
+
+TEST(Form1Mouse, LabelButtonsTakeLeftPressesOnAnyOfTheirLabels) {
+    WindowRun run(true);
+    // The arrow label of Next.
+    click(run, centreIn(run, "Label5(1)"));
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
+    // Right and middle presses do nothing.
+    click(run, centreIn(run, "Label5(0)"), Qt::RightButton);
+    click(run, centreIn(run, "Label5(1)"), Qt::MiddleButton);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
+    // The rightmost column of Back's arrow label lies outside its frame; it still counts.
+    click(run, QPoint(121, 176));
+    EXPECT_EQ(run.t.app.state.currentQuestion, 0);
+
+    // A greyed caption still lets its press reach the button, whose gate then refuses it.
+    ASSERT_FALSE(run.child<QLabel>("Label6(1)").isEnabled());
+    const int parks = run.form().parkFocusCount;
+    click(run, centreIn(run, "Label6(1)"));
+    EXPECT_EQ(run.form().parkFocusCount, parks); // not taken for the background
+
+    // Show note, when available, through its key hint.
+    click(run, centreIn(run, "Label5(0)"));
+    ASSERT_EQ(run.t.app.state.currentQuestion, 1);
+    run.form().setCheck(1, 0); // the staff now starts empty, so there is a note to show
+    click(run, centreIn(run, "Label5(0)"));
+    ASSERT_TRUE(isButtonAvailable(run.form(), LabelButton::showNote));
+    click(run, centreIn(run, "Label7(2)"));
+    EXPECT_NE(run.form().image1.picture, 101);
+}
+
+TEST(Form1Mouse, BackgroundClickParksTheFocusAndOtherControlsDoNot) {
+    WindowRun run(true);
+    run.child<QCheckBox>("Check2").setFocus();
+    const int parks = run.form().parkFocusCount;
+    click(run, QPoint(100, 432)); // bare background
+    EXPECT_EQ(run.form().parkFocusCount, parks + 1);
+    EXPECT_EQ(run.w().focusWidget(), &run.child<QWidget>("Picture2"));
+    click(run, centreIn(run, "Shape1(0)")); // a lamp is drawn on the background
+    EXPECT_EQ(run.form().parkFocusCount, parks + 2);
+    click(run, centreIn(run, "Image1"));
+    click(run, centreIn(run, "Label2"));
+    EXPECT_EQ(run.form().parkFocusCount, parks + 2);
+}
+
+TEST(Form1Mouse, ChoiceClicksRunTheirHandlingAndShowTheResult) {
+    WindowRun run(true);
+    const int parks = run.form().parkFocusCount;
+    click(run, indicatorOf(run, "Check5"));
+    EXPECT_FALSE(run.form().ticked(5));
+    EXPECT_FALSE(run.child<QCheckBox>("Check5").isChecked());
+    EXPECT_EQ(run.form().parkFocusCount, parks + 1);
+
+    click(run, indicatorOf(run, "Option1(4)")); // flute: its own range, the others disabled
+    EXPECT_EQ(run.form().option1Selected(), 4);
+    EXPECT_TRUE(run.child<QRadioButton>("Option1(4)").isChecked());
+    EXPECT_TRUE(run.child<QRadioButton>("Option2(3)").isChecked());
+    for (int r = 0; r < 3; ++r)
+        EXPECT_FALSE(
+            run.child<QRadioButton>(QStringLiteral("Option2(%1)").arg(r).toUtf8().constData()).isEnabled());
+    EXPECT_EQ(run.w().focusWidget(), &run.child<QWidget>("Picture2"));
+
+    click(run, indicatorOf(run, "Option1(2)")); // trumpet enables the fingering box
+    EXPECT_TRUE(run.child<QCheckBox>("Check3").isEnabled());
+    click(run, indicatorOf(run, "Option2(0)"));
+    EXPECT_EQ(run.form().option2Selected(), 0);
+}
+
+TEST(Form1Close, UnloadRunsOnceAndNothingIsRoutedAfterIt) {
+    WindowRun run(true);
+    EXPECT_TRUE(run.w().close());
+    EXPECT_TRUE(run.t.app.closed);
+    EXPECT_FALSE(run.w().isVisible());
+    ASSERT_EQ(run.t.midi.closed.size(), 1u);
+    const auto writes = run.t.profile.writes.size();
+    EXPECT_GT(writes, 0u);
+
+    run.w().close();
+    EXPECT_EQ(run.t.midi.closed.size(), 1u);
+    EXPECT_EQ(run.t.profile.writes.size(), writes);
+
+    run.tap(Qt::Key_Right);
+    click(run, centreIn(run, "Label5(1)"));
+    EXPECT_EQ(run.t.app.state.currentQuestion, 0);
+}
+
+TEST(Form1Close, ClosingWhileANoteIsHeldEndsTheCommand) {
+    WindowRun run(true);
+    // Right is held for five seconds; the window is closed 200 ms in, inside the command's wait.
+    run.t.events.holdKey(platform::key::right, 0, 5000);
+    run.t.events.at(200, [&] { run.w().close(); });
+    run.key(QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_TRUE(run.t.app.closed);
+    EXPECT_LT(run.t.events.now(), 1000);
+    EXPECT_EQ(run.t.midi.closed.size(), 1u);
+    // Nothing reaches the output once it is closed.
+    for (const MidiRecord& r : run.t.midi.sent) EXPECT_LE(r.at, 200);
+}
+
+} // namespace
+} // namespace lirabel::test
