@@ -15,14 +15,21 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    // The synthesizer (sound server connection, soundfont) loads while Qt starts and the window is
+    // built; start-up waits for it only when it asks how many outputs there are.
+    lirabel::platform::FluidSynthMidi midi;
+    midi.prepare();
+
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("lirabel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lirabel::window::drawWindowIcon())));
     lirabel::window::installWindowFonts();
 
     lirabel::platform::QtEventPlatform events;
-    lirabel::platform::FluidSynthMidi midi;
     lirabel::platform::IniProfileFile profile(&lirabel::platform::settingsPath);
     lirabel::window::QtWindowPlacement placement;
     lirabel::platform::ClockRandomSource random;
@@ -41,5 +48,8 @@ int main(int argc, char** argv) {
     // inside a command's wait has already let that command leave.
     QApplication::exec();
     events.setBeforePump({});
-    return 0;
+    // The settings are saved and the output closed. What is left of the teardown (a sound server
+    // connection closing on its own thread) the process end finishes at once.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

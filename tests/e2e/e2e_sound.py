@@ -32,7 +32,8 @@ def note_reaches_the_sound_server(binary):
         check(len(spans) == 1, f"one note, heard once: {spans}")
         first, last = spans[0]
         held = (last - first + 1) * WINDOW
-        check(first > 0 and max(db[:first]) < -70, "silence before the note")
+        attack = int(0.1 / WINDOW)  # the note's own onset may start a few windows before it is loud
+        check(first > attack and max(db[:first - attack]) < -70, "silence before the note")
         check(held >= 0.6, f"the note lasts while Right is held ({held:.2f} s)")
         tail = db[last + 1:]
         check(len(tail) * WINDOW >= 0.3 and max(tail[int(0.5 / WINDOW):] or [-999]) < -70,

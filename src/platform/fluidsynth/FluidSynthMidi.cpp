@@ -6,18 +6,25 @@
 
 #include <fluidsynth.h>
 
+#include <thread>
 #include <utility>
 
 namespace lirabel::platform {
 
 struct FluidSynthMidi::Impl {
     explicit Impl(Options o) : options(std::move(o)) {}
-    ~Impl() { stop(); }
+    ~Impl() {
+        awaitPrepared();
+        stop();
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     void start();
     void stop();
+    void awaitPrepared() {
+        if (preparing.joinable()) preparing.join();
+    }
     bool running() const { return synth != nullptr; }
     MidiHandle handle() const { return reinterpret_cast<MidiHandle>(this); }
 
@@ -30,6 +37,7 @@ struct FluidSynthMidi::Impl {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* audio = nullptr;
+    std::thread preparing;
 };
 
 void FluidSynthMidi::Impl::start() {
@@ -74,10 +82,20 @@ bool FluidSynthMidi::Impl::startAudio() {
 }
 
 void FluidSynthMidi::Impl::stop() {
-    // The audio thread renders from the synthesizer, so it goes first.
-    if (audio) delete_fluid_audio_driver(audio);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (audio) {
+        // Silent at once. Stopping the audio thread waits for its write to the sound server to
+        // return, which a server may hold back for a second, so that and the rest of the teardown
+        // run on a thread of their own; the window closes meanwhile.
+        fluid_synth_all_sounds_off(synth, -1);
+        std::thread([a = audio, sy = synth, se = settings] {
+            delete_fluid_audio_driver(a); // the audio thread renders from the synthesizer: it goes first
+            delete_fluid_synth(sy);
+            delete_fluid_settings(se);
+        }).detach();
+    } else {
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+    }
     audio = nullptr;
     synth = nullptr;
     settings = nullptr;
@@ -90,12 +108,19 @@ FluidSynthMidi::FluidSynthMidi(Options options) : impl_(std::make_unique<Impl>(s
 
 FluidSynthMidi::~FluidSynthMidi() = default;
 
+void FluidSynthMidi::prepare() {
+    if (impl_->started || impl_->preparing.joinable()) return;
+    impl_->preparing = std::thread([impl = impl_.get()] { impl->start(); });
+}
+
 int FluidSynthMidi::deviceCount() {
+    impl_->awaitPrepared();
     impl_->start();
     return impl_->running() ? 1 : 0;
 }
 
 MidiHandle FluidSynthMidi::openDefault() {
+    impl_->awaitPrepared();
     impl_->start();
     if (!impl_->running()) return 0;
     impl_->open = true;

@@ -40,6 +40,10 @@ public:
     // written, when there is no offline synthesizer.
     bool renderFrames(float* left, float* right, int frames);
 
+    // Starts the synthesizer (audio output, soundfont) on a thread of its own, so that it loads
+    // while the window is being built; the first deviceCount or openDefault waits for it.
+    void prepare();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
