@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace lirabel {
+
+// What a start-up measurement may watch; the program itself passes none.
+struct StartupWatch {
+    std::function<void(const char* stage)> stage; // after each step of start-up
+    std::function<void(QWidget& window)> shown;   // the window exists and start-up has run
+};
+
+// The whole program: the real platform services, the drill and its window, until it is closed.
+// Does not return: the process ends when the window has gone.
+[[noreturn]] void runProgram(int argc, char** argv, const StartupWatch& watch = {});
+
+} // namespace lirabel

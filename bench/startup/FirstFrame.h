@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace lirabel::bench {
+
+inline long long realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// Prints the wall-clock time once the window's first frame has been painted and flushed, then ends
+// the process: the measuring script subtracts the time it started the process at.
+class FirstFrame final : public QObject {
+public:
+    explicit FirstFrame(QWidget& window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // The backing store is flushed right after the paint; a zero timer runs after that.
+            QTimer::singleShot(0, [] {
+                std::printf("first-frame %lld\n", realtimeNs());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+} // namespace lirabel::bench

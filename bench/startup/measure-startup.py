@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Start-up cost: time from process start to the first painted frame, and peak memory, of the real
+program and of a bare Qt Widgets window built beside it, over repeated runs under a private Xvfb.
+
+    bench/startup/measure-startup.py BUILD_DIR [RUNS]
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+os.environ.setdefault("LIRABEL_E2E_BIN", os.path.join(build, "tests", "e2e"))
+from harness import Display  # noqa: E402
+
+INI = "[WinPos]\nLeft=0\nTop=0\n[Config]\nOption1=0\nOption2=1\nCheck1=1\nCheck2=0\nCheck3=0\nCheck4=1\nCheck5=1\n"
+
+
+def first_frame_ms(cmd, env, cwd):
+    start = time.time_ns()
+    out = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True, timeout=30).stdout
+    stamps = dict(line.split()[-2:] if line.startswith("stage") else ("first-frame", line.split()[1])
+                  for line in out.splitlines() if line.startswith(("stage", "first-frame")))
+    return {k: (int(v) - start) / 1e6 for k, v in stamps.items()}
+
+
+def peak_rss_mb(cmd, env, cwd, title, probe):
+    """Runs the program for a moment after its window shows, closes it, and reads its peak RSS."""
+    p = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = None
+    for _ in range(400):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env,
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            window = found[0]
+            break
+        time.sleep(0.025)
+    time.sleep(1.0)
+    if window:
+        subprocess.run([probe, "close", window], env=env)
+    _, status, usage = os.wait4(p.pid, 0)
+    return usage.ru_maxrss / 1024.0
+
+
+def main():
+    for sound in (False, True):
+        print(f"== {'with a sound server (the synthesizer loads its soundfont)' if sound else 'no sound server'}")
+        measure(sound)
+
+
+def measure(sound):
+    d = Display(sound=sound)
+    try:
+        folder = tempfile.mkdtemp(dir=d.tmp)
+        for name in ("lirabel_startup_probe",):
+            shutil.copy2(os.path.join(build, "bench", "startup", name), folder)
+        shutil.copy2(os.path.join(build, "app", "lirabel"), folder)
+        with open(os.path.join(folder, "Lirabel.ini"), "w") as f:
+            f.write(INI)
+        probe = os.path.join(build, "tests", "e2e", "x11probe")
+        bare = os.path.join(build, "bench", "startup", "bare_window")
+        env = dict(d.env, LIRABEL_PROBE_STAGES="1")
+
+        real, plain, stages = [], [], {}
+        first_frame_ms([bare, "--probe"], env, folder)  # warm the caches once
+        first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
+        for _ in range(runs):
+            r = first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
+            real.append(r["first-frame"])
+            for k, v in r.items():
+                stages.setdefault(k, []).append(v)
+            plain.append(first_frame_ms([bare, "--probe"], env, folder)["first-frame"])
+        rss_real = statistics.median(peak_rss_mb([os.path.join(folder, "lirabel")], d.env, folder, "リラベル", probe)
+                                     for _ in range(3))
+        rss_bare = statistics.median(peak_rss_mb([bare], d.env, folder, "bare window", probe) for _ in range(3))
+
+        med_real, med_bare = statistics.median(real), statistics.median(plain)
+        print(f"runs: {runs}")
+        print(f"first frame, Lirabel:     median {med_real:6.1f} ms  (min {min(real):.1f}, max {max(real):.1f})")
+        print(f"first frame, bare window: median {med_bare:6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
+        print(f"ratio Lirabel / bare:     {med_real / med_bare:.2f}")
+        print("start-up steps of Lirabel (median ms since process start):")
+        for k in ("application", "fonts", "window", "load", "first-frame"):
+            if k in stages:
+                print(f"  {k:12s} {statistics.median(stages[k]):6.1f}")
+        print(f"peak memory, Lirabel:     {rss_real:6.1f} MB")
+        print(f"peak memory, bare window: {rss_bare:6.1f} MB")
+        print(f"ratio Lirabel / bare:     {rss_real / rss_bare:.2f}")
+    finally:
+        d.close()
+
+
+if __name__ == "__main__":
+    main()
