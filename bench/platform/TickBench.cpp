@@ -74,7 +74,7 @@ void BM_RepeatedPollSameInstant(benchmark::State& state) {
 BENCHMARK(BM_RepeatedPollSameInstant);
 
 class IdleWindow final : public QRasterWindow {
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     }

@@ -24,10 +24,6 @@ private:
     Lirabel& app_;
 };
 
-bool isValveKey(int code) {
-    return (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
-}
-
 } // namespace
 
 namespace detail {
@@ -48,55 +44,18 @@ namespace {
 void runKey(Lirabel& app, int code) {
     NestingScope scope(app);
     switch (code) {
-    case key::right:
-        commandNext(app);
-        return;
-    case key::left:
-        commandBack(app);
-        return;
-    case key::up:
-        commandShowNote(app);
-        return;
-    case key::down:
-        commandShowSyllable(app);
-        return;
-    case key::space:
-        commandPlaySound(app);
-        return;
-    case key::esc:
-        commandReset(app);
-        return;
-    default:
-        break;
+    case key::right: commandNext(app); return;
+    case key::left: commandBack(app); return;
+    case key::up: commandShowNote(app); return;
+    case key::down: commandShowSyllable(app); return;
+    case key::space: commandPlaySound(app); return;
+    case key::esc: commandReset(app); return;
+    default: break;
     }
     if (code >= key::letterA && code <= key::letterH) {
         judgeLetter(app, code);
     } else if (isValveKey(code)) {
         valveKeyDown(app, code);
-    }
-}
-
-void releaseValve(Lirabel& app, int code) {
-    auto& s = app.state;
-    switch (code) {
-    case 48:
-    case 96:
-        s.valve0Up = true;
-        break;
-    case 49:
-    case 97:
-        s.valve1Up = true;
-        break;
-    case 50:
-    case 98:
-        s.valve2Up = true;
-        break;
-    case 51:
-    case 99:
-        s.valve3Up = true;
-        break;
-    default:
-        break;
     }
 }
 
@@ -117,7 +76,7 @@ void valveKeyUp(Lirabel& app, int code) {
         app.deferredKeys.push_back({code, true});
         return;
     }
-    releaseValve(app, code);
+    releaseValveKey(app, code);
 }
 
 void runDeferredKeys(Lirabel& app) {
@@ -125,7 +84,7 @@ void runDeferredKeys(Lirabel& app) {
         const Lirabel::DeferredKey k = app.deferredKeys.front();
         app.deferredKeys.pop_front();
         if (k.keyUp) {
-            releaseValve(app, k.code);
+            releaseValveKey(app, k.code);
         } else {
             runKey(app, k.code);
         }
@@ -134,18 +93,12 @@ void runDeferredKeys(Lirabel& app) {
 
 int buttonKeyCode(LabelButton button) {
     switch (button) {
-    case LabelButton::back:
-        return key::left;
-    case LabelButton::next:
-        return key::right;
-    case LabelButton::reset:
-        return key::esc;
-    case LabelButton::showNote:
-        return key::up;
-    case LabelButton::showSyllable:
-        return key::down;
-    case LabelButton::playSound:
-        return key::space;
+    case LabelButton::back: return key::left;
+    case LabelButton::next: return key::right;
+    case LabelButton::reset: return key::esc;
+    case LabelButton::showNote: return key::up;
+    case LabelButton::showSyllable: return key::down;
+    case LabelButton::playSound: return key::space;
     }
     return 0;
 }

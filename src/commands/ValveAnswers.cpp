@@ -24,14 +24,10 @@ int valveOf(int code) {
 
 bool& upFlag(DrillState& s, int valve) {
     switch (valve) {
-    case 0:
-        return s.valve0Up;
-    case 1:
-        return s.valve1Up;
-    case 2:
-        return s.valve2Up;
-    default:
-        return s.valve3Up;
+    case 0: return s.valve0Up;
+    case 1: return s.valve1Up;
+    case 2: return s.valve2Up;
+    default: return s.valve3Up;
     }
 }
 
@@ -54,16 +50,11 @@ constexpr unsigned k0 = 1u << 0, k1 = 1u << 1, k2 = 1u << 2, k3 = 1u << 3;
 // Whether a chord window opened by this valve can judge this fingering picture.
 bool canJudge(int openingValve, int fingering) {
     switch (openingValve) {
-    case 0:
-        return fingering == 401;
-    case 1:
-        return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
-    case 2:
-        return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
-    case 3:
-        return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
-    default:
-        return false;
+    case 0: return fingering == 401;
+    case 1: return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
+    case 2: return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
+    case 3: return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
+    default: return false;
     }
 }
 
@@ -71,22 +62,14 @@ bool canJudge(int openingValve, int fingering) {
 // alternative fingering of those notes.
 bool accepted(int fingering, unsigned chord) {
     switch (fingering) {
-    case 401:
-        return chord == k0;
-    case 402:
-        return chord == (k1 | k3);
-    case 403:
-        return chord == (k1 | k2) || chord == k3;
-    case 404:
-        return chord == k1;
-    case 405:
-        return chord == k2;
-    case 406:
-        return chord == (k2 | k3);
-    case 407:
-        return chord == (k1 | k2 | k3);
-    default:
-        return false;
+    case 401: return chord == k0;
+    case 402: return chord == (k1 | k3);
+    case 403: return chord == (k1 | k2) || chord == k3;
+    case 404: return chord == k1;
+    case 405: return chord == k2;
+    case 406: return chord == (k2 | k3);
+    case 407: return chord == (k1 | k2 | k3);
+    default: return false;
     }
 }
 
@@ -163,6 +146,14 @@ void wrongValve(Lirabel& app, const Answer& a) {
 }
 
 } // namespace
+
+bool isValveKey(int code) {
+    return (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
+}
+
+void releaseValveKey(Lirabel& app, int code) {
+    if (isValveKey(code)) upFlag(app.state, valveOf(code)) = true;
+}
 
 void valveKeyDown(Lirabel& app, int k) {
     auto& s = app.state;

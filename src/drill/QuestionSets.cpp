@@ -12,12 +12,11 @@ constexpr std::int32_t DO = 301, RE = 302, MI = 303, FA = 304, SO = 305, LA = 30
 
 // The same 23 staff positions, from E3 below the treble staff up to F6 above it.
 constexpr std::array<QuestionRow, 23> treble{{
-    {201, E, MI, -8, 0},  {202, F, FA, -7, 0},  {203, G, SO, -5, 0},  {205, A, LA, -3, 0},
-    {208, B, SI, -1, 0},  {209, C, DO, 0, 0},   {212, D, RE, 2, 0},   {215, E, MI, 4, 0},
-    {216, F, FA, 5, 0},   {219, G, SO, 7, 0},   {222, A, LA, 9, 0},   {225, B, SI, 11, 0},
-    {226, C, DO, 12, 0},  {229, D, RE, 14, 0},  {232, E, MI, 16, 0},  {233, F, FA, 17, 0},
-    {236, G, SO, 19, 0},  {239, A, LA, 21, 0},  {242, B, SI, 23, 0},  {243, C, DO, 24, 0},
-    {245, D, RE, 26, 0},  {246, E, MI, 28, 0},  {247, F, FA, 29, 0},
+    {201, E, MI, -8, 0}, {202, F, FA, -7, 0}, {203, G, SO, -5, 0}, {205, A, LA, -3, 0}, {208, B, SI, -1, 0},
+    {209, C, DO, 0, 0},  {212, D, RE, 2, 0},  {215, E, MI, 4, 0},  {216, F, FA, 5, 0},  {219, G, SO, 7, 0},
+    {222, A, LA, 9, 0},  {225, B, SI, 11, 0}, {226, C, DO, 12, 0}, {229, D, RE, 14, 0}, {232, E, MI, 16, 0},
+    {233, F, FA, 17, 0}, {236, G, SO, 19, 0}, {239, A, LA, 21, 0}, {242, B, SI, 23, 0}, {243, C, DO, 24, 0},
+    {245, D, RE, 26, 0}, {246, E, MI, 28, 0}, {247, F, FA, 29, 0},
 }};
 
 // Read in the bass clef the same positions run from G1 up to A4.
@@ -46,17 +45,20 @@ constexpr std::array<QuestionRow, 39> trumpet{{
 
 // The natural notes of a two-turn signal bugle, written C4 to C6; it sounds a major third lower.
 constexpr std::array<QuestionRow, 6> bugle{{
-    {209, C, DO, -4, 0}, {219, G, SO, 3, 0}, {226, C, DO, 8, 0},
-    {232, E, MI, 12, 0}, {236, G, SO, 15, 0}, {243, C, DO, 20, 0},
+    {209, C, DO, -4, 0},
+    {219, G, SO, 3, 0},
+    {226, C, DO, 8, 0},
+    {232, E, MI, 12, 0},
+    {236, G, SO, 15, 0},
+    {243, C, DO, 20, 0},
 }};
 
 // Flute, middle C up to C7 above the fifth ledger line.
 constexpr std::array<QuestionRow, 22> flute{{
-    {209, C, DO, 0, 0},  {212, D, RE, 2, 0},  {215, E, MI, 4, 0},  {216, F, FA, 5, 0},
-    {219, G, SO, 7, 0},  {222, A, LA, 9, 0},  {225, B, SI, 11, 0}, {226, C, DO, 12, 0},
-    {229, D, RE, 14, 0}, {232, E, MI, 16, 0}, {233, F, FA, 17, 0}, {236, G, SO, 19, 0},
-    {239, A, LA, 21, 0}, {242, B, SI, 23, 0}, {243, C, DO, 24, 0}, {245, D, RE, 26, 0},
-    {246, E, MI, 28, 0}, {247, F, FA, 29, 0}, {248, G, SO, 31, 0}, {249, A, LA, 33, 0},
+    {209, C, DO, 0, 0},  {212, D, RE, 2, 0},  {215, E, MI, 4, 0},  {216, F, FA, 5, 0},  {219, G, SO, 7, 0},
+    {222, A, LA, 9, 0},  {225, B, SI, 11, 0}, {226, C, DO, 12, 0}, {229, D, RE, 14, 0}, {232, E, MI, 16, 0},
+    {233, F, FA, 17, 0}, {236, G, SO, 19, 0}, {239, A, LA, 21, 0}, {242, B, SI, 23, 0}, {243, C, DO, 24, 0},
+    {245, D, RE, 26, 0}, {246, E, MI, 28, 0}, {247, F, FA, 29, 0}, {248, G, SO, 31, 0}, {249, A, LA, 33, 0},
     {250, B, SI, 35, 0}, {251, C, DO, 36, 0},
 }};
 
@@ -68,11 +70,21 @@ std::span<const QuestionRow> rows(const std::array<QuestionRow, N>& list, std::s
 
 } // namespace
 
-std::span<const QuestionRow> pianoTrebleRows() { return treble; }
-std::span<const QuestionRow> pianoBassRows() { return bass; }
-std::span<const QuestionRow> trumpetRows() { return trumpet; }
-std::span<const QuestionRow> bugleRows() { return bugle; }
-std::span<const QuestionRow> fluteRows() { return flute; }
+std::span<const QuestionRow> pianoTrebleRows() {
+    return treble;
+}
+std::span<const QuestionRow> pianoBassRows() {
+    return bass;
+}
+std::span<const QuestionRow> trumpetRows() {
+    return trumpet;
+}
+std::span<const QuestionRow> bugleRows() {
+    return bugle;
+}
+std::span<const QuestionRow> fluteRows() {
+    return flute;
+}
 
 QuestionSet questionSetFor(int staff, int range) {
     if (staff == 0 || staff == 1) {

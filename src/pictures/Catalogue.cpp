@@ -49,18 +49,12 @@ std::optional<NoteSpec> noteSpec(int id) {
 
 std::optional<Family> familyOf(int id) {
     switch (id) {
-    case 101:
-        return Family::Staff;
-    case 102:
-        return Family::TrebleClef;
-    case 103:
-        return Family::BassClef;
-    case 300:
-        return Family::BlankSyllable;
-    case 400:
-        return Family::BlankFingering;
-    default:
-        break;
+    case 101: return Family::Staff;
+    case 102: return Family::TrebleClef;
+    case 103: return Family::BassClef;
+    case 300: return Family::BlankSyllable;
+    case 400: return Family::BlankFingering;
+    default: break;
     }
     if (id > 300 && id <= 307) return Family::Syllable;
     if (id > 400 && id <= 407) return Family::Fingering;
@@ -71,43 +65,27 @@ std::optional<Family> familyOf(int id) {
 std::optional<SyllableSpec> syllableSpec(int id) {
     // Columns and rows of each drawing.
     switch (id) {
-    case 301:
-        return SyllableSpec{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
-    case 302:
-        return SyllableSpec{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
-    case 303:
-        return SyllableSpec{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
-    case 304:
-        return SyllableSpec{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
-    case 305:
-        return SyllableSpec{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
-    case 306:
-        return SyllableSpec{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
-    case 307:
-        return SyllableSpec{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
-    default:
-        return std::nullopt;
+    case 301: return SyllableSpec{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
+    case 302: return SyllableSpec{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
+    case 303: return SyllableSpec{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
+    case 304: return SyllableSpec{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
+    case 305: return SyllableSpec{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
+    case 306: return SyllableSpec{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
+    case 307: return SyllableSpec{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
+    default: return std::nullopt;
     }
 }
 
 std::optional<FingeringSpec> fingeringSpec(int id) {
     switch (id) {
-    case 401:
-        return FingeringSpec{'0', false, false};
-    case 402:
-        return FingeringSpec{'1', false, true};
-    case 403:
-        return FingeringSpec{'1', true, false};
-    case 404:
-        return FingeringSpec{'1', false, false};
-    case 405:
-        return FingeringSpec{std::nullopt, true, false};
-    case 406:
-        return FingeringSpec{std::nullopt, true, true};
-    case 407:
-        return FingeringSpec{'1', true, true};
-    default:
-        return std::nullopt;
+    case 401: return FingeringSpec{'0', false, false};
+    case 402: return FingeringSpec{'1', false, true};
+    case 403: return FingeringSpec{'1', true, false};
+    case 404: return FingeringSpec{'1', false, false};
+    case 405: return FingeringSpec{std::nullopt, true, false};
+    case 406: return FingeringSpec{std::nullopt, true, true};
+    case 407: return FingeringSpec{'1', true, true};
+    default: return std::nullopt;
     }
 }
 
@@ -117,17 +95,13 @@ QSize pictureSize(int id) {
     if (!family) return {};
     switch (*family) {
     case Family::Staff:
-    case Family::Note:
-        return {staffWidth, staffHeight};
+    case Family::Note: return {staffWidth, staffHeight};
     case Family::TrebleClef:
-    case Family::BassClef:
-        return {clefWidth, staffHeight};
+    case Family::BassClef: return {clefWidth, staffHeight};
     case Family::BlankSyllable:
-    case Family::Syllable:
-        return {syllableWidth, syllableHeight};
+    case Family::Syllable: return {syllableWidth, syllableHeight};
     case Family::BlankFingering:
-    case Family::Fingering:
-        return {fingeringWidth, fingeringHeight};
+    case Family::Fingering: return {fingeringWidth, fingeringHeight};
     }
     return {};
 }

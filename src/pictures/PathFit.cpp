@@ -35,9 +35,7 @@ QList<QPainterPath> subpaths(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement:
-            result.append(QPainterPath(e));
-            break;
+        case QPainterPath::MoveToElement: result.append(QPainterPath(e)); break;
         case QPainterPath::LineToElement:
             if (!result.isEmpty()) result.last().lineTo(e);
             break;
@@ -47,8 +45,7 @@ QList<QPainterPath> subpaths(const QPainterPath& path) {
                 result.last().cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
             i += 2;
             break;
-        case QPainterPath::CurveToDataElement:
-            break;
+        case QPainterPath::CurveToDataElement: break;
         }
     }
     for (QPainterPath& p : result) p.setFillRule(path.fillRule());

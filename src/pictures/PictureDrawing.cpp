@@ -38,9 +38,7 @@ QImage drawPicture(int id, qreal devicePixelRatio) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     switch (*family) {
-    case Family::Staff:
-        painter.fillPath(staffLinesPath(geometry::staffWidth), Qt::black);
-        break;
+    case Family::Staff: painter.fillPath(staffLinesPath(geometry::staffWidth), Qt::black); break;
     case Family::TrebleClef:
         painter.fillPath(staffLinesPath(geometry::clefWidth), Qt::black);
         painter.fillPath(trebleClefPath(), Qt::black);
@@ -49,18 +47,11 @@ QImage drawPicture(int id, qreal devicePixelRatio) {
         painter.fillPath(staffLinesPath(geometry::clefWidth), Qt::black);
         painter.fillPath(bassClefPath(), Qt::black);
         break;
-    case Family::Note:
-        paintNote(painter, *noteSpec(id));
-        break;
-    case Family::Syllable:
-        painter.fillPath(syllablePath(*syllableSpec(id)), Qt::black);
-        break;
-    case Family::Fingering:
-        painter.fillPath(fingeringPath(*fingeringSpec(id)), Qt::black);
-        break;
+    case Family::Note: paintNote(painter, *noteSpec(id)); break;
+    case Family::Syllable: painter.fillPath(syllablePath(*syllableSpec(id)), Qt::black); break;
+    case Family::Fingering: painter.fillPath(fingeringPath(*fingeringSpec(id)), Qt::black); break;
     case Family::BlankSyllable:
-    case Family::BlankFingering:
-        break;
+    case Family::BlankFingering: break;
     }
     painter.end();
     return image;

@@ -21,7 +21,7 @@ inline constexpr int numpad0 = 96; // 96..99 the numeric pad 0..3
 // The three operations every command loop rests on. The real one polls the live keyboard and
 // runs the window's pending events; the test one runs on a virtual clock with scripted input.
 class EventPlatform {
-  public:
+public:
     virtual ~EventPlatform() = default;
     // Live state of a key (or, for key::leftMouse, the left button) at this instant, whatever
     // key events are still queued.

@@ -12,7 +12,7 @@ using MidiHandle = std::uintptr_t;
 // short message (status in bits 0-7, data 1 in 8-15, data 2 in 16-23), close. Sends on a null
 // handle are rejected silently, as a real MIDI layer does.
 class MidiBackend {
-  public:
+public:
     virtual ~MidiBackend() = default;
     virtual int deviceCount() = 0;
     virtual MidiHandle openDefault() = 0;

@@ -10,7 +10,7 @@ namespace lirabel::platform {
 // Failures are silent: a read that cannot be made yields the default, a write that cannot be
 // made changes nothing on disk.
 class ProfileFile {
-  public:
+public:
     virtual ~ProfileFile() = default;
     virtual std::string readString(const std::string& section, const std::string& key,
                                    const std::string& fallback) = 0;

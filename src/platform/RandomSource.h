@@ -5,7 +5,7 @@ namespace lirabel::platform {
 
 // Pseudo-random numbers for the shuffle. The shuffle reseeds before every use.
 class RandomSource {
-  public:
+public:
     virtual ~RandomSource() = default;
     virtual void seedFromClock() = 0;
     // A number r with 0 <= r < 1.

@@ -11,7 +11,7 @@ struct Point {
 
 // The main window's place on the desktop, in one coordinate space for saving and restoring.
 class WindowPlacement {
-  public:
+public:
     virtual ~WindowPlacement() = default;
     // Shows the window where the desktop puts new windows, raised, neither moved nor resized.
     virtual void show() = 0;

@@ -53,24 +53,12 @@ void Form::setCheck(int n, int value) {
 
 LabelControl* Form::buttonLabels(LabelButton b, int& count) {
     switch (b) {
-    case LabelButton::back:
-        count = 2;
-        return label4.data();
-    case LabelButton::next:
-        count = 2;
-        return label5.data();
-    case LabelButton::reset:
-        count = 3;
-        return label6.data();
-    case LabelButton::showNote:
-        count = 3;
-        return label7.data();
-    case LabelButton::showSyllable:
-        count = 3;
-        return label8.data();
-    case LabelButton::playSound:
-        count = 3;
-        return label9.data();
+    case LabelButton::back: count = 2; return label4.data();
+    case LabelButton::next: count = 2; return label5.data();
+    case LabelButton::reset: count = 3; return label6.data();
+    case LabelButton::showNote: count = 3; return label7.data();
+    case LabelButton::showSyllable: count = 3; return label8.data();
+    case LabelButton::playSound: count = 3; return label9.data();
     }
     count = 0;
     return nullptr;

@@ -86,7 +86,7 @@ struct Form {
     // Label arrays of a button: [0] frame, then caption and hint where it has them.
     LabelControl* buttonLabels(LabelButton b, int& count);
 
-  private:
+private:
     int option1Selected_ = -1;
     int option2Selected_ = -1;
     std::array<int, 6> checkValue_{};

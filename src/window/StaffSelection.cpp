@@ -32,16 +32,11 @@ constexpr std::array<StaffRow, 5> staffs{{
 int forcedRange(int staff, int range) {
     switch (staff) {
     case 0:
-    case 1:
-        return range == 3 ? 1 : range;
-    case 2:
-        return range == 2 || range == 3 ? 1 : range;
-    case 3:
-        return 1;
-    case 4:
-        return 3;
-    default:
-        return range;
+    case 1: return range == 3 ? 1 : range;
+    case 2: return range == 2 || range == 3 ? 1 : range;
+    case 3: return 1;
+    case 4: return 3;
+    default: return range;
     }
 }
 
@@ -64,15 +59,9 @@ void applyStaff(Lirabel& app, int staff) {
     if (forced != range && forced >= 0) f.selectOption2(forced);
     applySyllableButtonRule(app);
     switch (row.instrument) {
-    case Instrument::piano:
-        selectPianoProgram(app);
-        break;
-    case Instrument::trumpet:
-        selectTrumpetProgram(app);
-        break;
-    case Instrument::flute:
-        selectFluteProgram(app);
-        break;
+    case Instrument::piano: selectPianoProgram(app); break;
+    case Instrument::trumpet: selectTrumpetProgram(app); break;
+    case Instrument::flute: selectFluteProgram(app); break;
     }
     freshDrillOnceReady(app);
 }
@@ -90,23 +79,12 @@ void bindClickHandlers(Lirabel& app) {
     h.option2Click = [&app](int) { applyRange(app); };
     h.checkClick = [&app](int n) {
         switch (n) {
-        case 1:
-            applyNoteFixed(app);
-            break;
-        case 2:
-            applySyllableFixed(app);
-            break;
-        case 3:
-            applyFingeringFixed(app);
-            break;
-        case 4:
-            applySoundFixed(app);
-            break;
-        case 5:
-            applyShuffle(app);
-            break;
-        default:
-            break;
+        case 1: applyNoteFixed(app); break;
+        case 2: applySyllableFixed(app); break;
+        case 3: applyFingeringFixed(app); break;
+        case 4: applySoundFixed(app); break;
+        case 5: applyShuffle(app); break;
+        default: break;
         }
     };
 }

@@ -4,17 +4,13 @@ when let go, a wrong one lights the red lamp and keeps the note."""
 
 import time
 
-from harness import (GREEN_IDLE, GREEN_LAMP, GREEN_LIT, RED_IDLE, RED_LAMP, RED_LIT, Display, Program,
-                     check, ini_text, is_dark, near, note_head, run)
+from harness import (GREEN_IDLE, GREEN_LAMP, GREEN_LIT, RED_IDLE, RED_LAMP, RED_LIT, check, ini_text, is_dark,
+                     near, note_head, run, started)
 
 
 def letter_answers(binary):
-    d = Display()
-    p = None
-    try:
-        # Treble staff, two ledger lines, in table order: A3 first, then B3.
-        p = Program(d, binary, ini_text(option1=0, option2=1, checks=(1, 0, 0, 0, 0)))
-        p.start()
+    # Treble staff, two ledger lines, in table order: A3 first, then B3.
+    with started(binary, ini_text(option1=0, option2=1, checks=(1, 0, 0, 0, 0))) as (_, p):
         check(p.size() == (415, 480), f"client area {p.size()}")
         check(not is_dark(p.pixel(note_head(-4))), "the staff starts empty")
         check(near(p.pixel(GREEN_LAMP), GREEN_IDLE) and near(p.pixel(RED_LAMP), RED_IDLE), "both lamps start idle")
@@ -38,10 +34,6 @@ def letter_answers(binary):
         check(is_dark(p.pixel(note_head(-3))), "a wrong answer keeps the question")
         check(near(p.pixel(GREEN_LAMP), GREEN_IDLE), "the green lamp stays idle after a wrong answer")
         p.close()
-    finally:
-        if p:
-            p.kill()
-        d.close()
 
 
 if __name__ == "__main__":

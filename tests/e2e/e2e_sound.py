@@ -6,17 +6,13 @@ import os
 import time
 
 from audio import levels, loud_spans
-from harness import Display, Program, check, ini_text, run
+from harness import check, ini_text, run, started
 
 WINDOW = 0.02
 
 
 def note_reaches_the_sound_server(binary):
-    d = Display(sound=True)
-    p = None
-    try:
-        p = Program(d, binary, ini_text(option1=0, option2=1, checks=(1, 0, 0, 1, 0)))
-        p.start()
+    with started(binary, ini_text(option1=0, option2=1, checks=(1, 0, 0, 1, 0)), sound=True) as (d, p):
         wav = os.path.join(d.tmp, "monitor.wav")
         d.record(wav)
         time.sleep(2.0)  # the monitor's first second or so never reaches the file
@@ -39,10 +35,6 @@ def note_reaches_the_sound_server(binary):
         check(len(tail) * WINDOW >= 0.3 and max(tail[int(0.5 / WINDOW):] or [-999]) < -70,
               f"silence again after the note ({len(tail) * WINDOW:.2f} s recorded after it)")
         p.close()
-    finally:
-        if p:
-            p.kill()
-        d.close()
 
 
 if __name__ == "__main__":

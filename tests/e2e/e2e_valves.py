@@ -4,17 +4,13 @@ lamp, a wrong chord the red one."""
 
 import time
 
-from harness import (GREEN_IDLE, GREEN_LAMP, GREEN_LIT, RED_IDLE, RED_LAMP, RED_LIT, Display, Program,
-                     check, ini_text, is_dark, near, note_head, run)
+from harness import (GREEN_IDLE, GREEN_LAMP, GREEN_LIT, RED_IDLE, RED_LAMP, RED_LIT, check, ini_text, is_dark,
+                     near, note_head, run, started)
 
 
 def valve_answers(binary):
-    d = Display()
-    p = None
-    try:
-        # Trumpet, two ledger lines, table order: A3 (valves 1+2), A#3 (1), Bb3 (1), B3 (2), C4 (open).
-        p = Program(d, binary, ini_text(option1=2, option2=1, checks=(1, 0, 0, 0, 0)))
-        p.start()
+    # Trumpet, two ledger lines, table order: A3 (valves 1+2), A#3 (1), Bb3 (1), B3 (2), C4 (open).
+    with started(binary, ini_text(option1=2, option2=1, checks=(1, 0, 0, 0, 0))) as (_, p):
         p.tap("Right")
         p.wait_for("the first note (A3)", lambda: is_dark(p.pixel(note_head(-4))))
 
@@ -34,10 +30,6 @@ def valve_answers(binary):
         p.tap("0", hold=0.15)
         p.wait_for("the green lamp for the open fingering", lambda: near(p.pixel(GREEN_LAMP), GREEN_LIT))
         p.close()
-    finally:
-        if p:
-            p.kill()
-        d.close()
 
 
 if __name__ == "__main__":

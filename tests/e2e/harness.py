@@ -3,6 +3,7 @@
 XTEST (xdotool), pixels read back from the window, and the window closed the way a window
 manager's close button does it."""
 
+import contextlib
 import os
 import shutil
 import signal
@@ -206,6 +207,21 @@ class Program:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+
+@contextlib.contextmanager
+def started(binary, ini, sound=False):
+    """A private display with the program started on it from a settings file; both end after."""
+    d = Display(sound=sound)
+    p = None
+    try:
+        p = Program(d, binary, ini)
+        p.start()
+        yield d, p
+    finally:
+        if p:
+            p.kill()
+        d.close()
 
 
 def ini_text(option1=0, option2=1, checks=(1, 0, 0, 1, 0), left=0, top=0):

@@ -10,11 +10,11 @@
 namespace {
 
 class QtAppEnvironment final : public testing::Environment {
-  public:
+public:
     void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
     void TearDown() override { app_.reset(); }
 
-  private:
+private:
     int argc_ = 1;
     char name_[32] = "platform_qt_tests";
     char* argv_[2] = {name_, nullptr};

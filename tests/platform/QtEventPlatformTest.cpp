@@ -54,7 +54,7 @@ TEST(QtEventPlatformFallback, IgnoresCodesOutsideTheTable) {
 
 // Runs a function when a posted event reaches it.
 class Handler final : public QObject {
-  public:
+public:
     static constexpr auto type = static_cast<QEvent::Type>(QEvent::User + 1);
     explicit Handler(std::function<void()> onEvent) : onEvent_(std::move(onEvent)) {}
 
@@ -65,7 +65,7 @@ class Handler final : public QObject {
     }
     void post() { QCoreApplication::postEvent(this, new QEvent(type)); }
 
-  private:
+private:
     std::function<void()> onEvent_;
 };
 
@@ -103,10 +103,10 @@ TEST(QtEventPlatformPump, NestedHandlersRunToTheirEndInsideThePump) {
 }
 
 class PaintCounter final : public QWidget {
-  public:
+public:
     int paints = 0;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 

@@ -29,7 +29,7 @@ using lirabel::platform::virtualKeyCode;
 std::string skipReason;
 
 class X11Environment final : public testing::Environment {
-  public:
+public:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
             skipReason = "Xvfb is not installed";
@@ -50,7 +50,7 @@ class X11Environment final : public testing::Environment {
     }
     void TearDown() override { app_.reset(); }
 
-  private:
+private:
     lirabel::test::XvfbServer server_;
     int argc_ = 1;
     char name_[32] = "platform_x11_live_tests";
@@ -72,11 +72,11 @@ bool isModifier(int qtKey) {
 
 // Records the codes of the key events it is handed, as the drill window's handlers would see them.
 class KeyWindow final : public QRasterWindow {
-  public:
+public:
     std::vector<int> presses;
     std::vector<int> releases;
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (!event->isAutoRepeat() && !isModifier(event->key())) presses.push_back(virtualKeyCode(*event));
     }
@@ -89,7 +89,7 @@ class KeyWindow final : public QRasterWindow {
 };
 
 class LiveX11 : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!skipReason.empty()) GTEST_SKIP() << skipReason;
         platform_ = std::make_unique<QtEventPlatform>();

@@ -9,7 +9,7 @@ namespace lirabel::test {
 // A private Xvfb on a display number the server picks itself (so parallel test runs never meet),
 // ended with this object or, should the test process die, by the kernel.
 class XvfbServer {
-  public:
+public:
     XvfbServer() = default;
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
@@ -21,7 +21,7 @@ class XvfbServer {
     const std::string& display() const { return display_; }
     const std::string& error() const { return error_; }
 
-  private:
+private:
     pid_t pid_ = -1;
     std::string display_;
     std::string error_;

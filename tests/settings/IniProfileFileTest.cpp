@@ -72,7 +72,7 @@ TEST(IniProfileFile, AsksForThePathAtEveryReadAndWrite) {
 
 // A file size limit makes the new file's write fail part way, for any user, root included.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -87,7 +87,7 @@ class FileSizeLimit {
         std::signal(SIGXFSZ, oldHandler_);
     }
 
-  private:
+private:
     rlimit saved_{};
     void (*oldHandler_)(int);
 };

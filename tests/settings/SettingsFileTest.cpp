@@ -286,9 +286,7 @@ TEST_P(DamagedFile, StartsOnTheDefaultsForWhatIsDamagedAndKeepsTheRest) {
         break;
     }
     case Setup::unreadableFile:
-    case Setup::readOnlyFolder:
-        EXPECT_EQ(readBytes(path), before);
-        break;
+    case Setup::readOnlyFolder: EXPECT_EQ(readBytes(path), before); break;
     case Setup::copyFile: {
         const std::string after = readBytes(path);
         EXPECT_TRUE(keepsLines(after, c.kept));

@@ -18,7 +18,7 @@
 namespace lirabel::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         // LIRABEL_TEST_TMPDIR lets a run as another user (to see permissions bite) pick its place.
         const char* chosen = std::getenv("LIRABEL_TEST_TMPDIR");
@@ -54,7 +54,7 @@ class TempFolder {
         return result;
     }
 
-  private:
+private:
     std::string path_;
 };
 

@@ -59,20 +59,15 @@ void FakeEvents::applyDue() {
     while (applied_ < events_.size() && events_[applied_].at <= now_) {
         const Event& e = events_[applied_++];
         switch (e.kind) {
-        case Kind::keyDown:
-            down_[e.code] = true;
-            break;
-        case Kind::keyUp:
-            down_[e.code] = false;
-            break;
+        case Kind::keyDown: down_[e.code] = true; break;
+        case Kind::keyUp: down_[e.code] = false; break;
         case Kind::mouseDown:
             if (e.code == 1) down_[platform::key::leftMouse] = true;
             break;
         case Kind::mouseUp:
             if (e.code == 1) down_[platform::key::leftMouse] = false;
             break;
-        case Kind::call:
-            break;
+        case Kind::call: break;
         }
     }
 }
@@ -99,20 +94,11 @@ void FakeEvents::deliver(Event& e) {
         beforeKey(e.kind == Kind::keyDown, e.code);
     if (beforeKey && e.kind == Kind::mouseDown && e.code == 1) beforeKey(true, buttonKeyCode(e.button));
     switch (e.kind) {
-    case Kind::keyDown:
-        dispatchKey(*app_, e.code);
-        break;
-    case Kind::keyUp:
-        valveKeyUp(*app_, e.code);
-        break;
-    case Kind::mouseDown:
-        labelMouseDown(*app_, e.button, e.code);
-        break;
-    case Kind::mouseUp:
-        break;
-    case Kind::call:
-        e.call();
-        break;
+    case Kind::keyDown: dispatchKey(*app_, e.code); break;
+    case Kind::keyUp: valveKeyUp(*app_, e.code); break;
+    case Kind::mouseDown: labelMouseDown(*app_, e.button, e.code); break;
+    case Kind::mouseUp: break;
+    case Kind::call: e.call(); break;
     }
     if (afterEach) afterEach();
 }

@@ -17,7 +17,7 @@
 namespace lirabel::test {
 
 class FakeEvents final : public platform::EventPlatform {
-  public:
+public:
     using Ms = std::int64_t;
 
     bool keyIsDown(int code) override;
@@ -49,7 +49,7 @@ class FakeEvents final : public platform::EventPlatform {
     // code it sends (oracles of the soak test).
     std::function<void(bool keyDown, int code)> beforeKey;
 
-  private:
+private:
     enum class Kind { keyDown, keyUp, mouseDown, mouseUp, call };
     struct Event {
         Ms at = 0;
@@ -83,7 +83,7 @@ struct MidiRecord {
 };
 
 class RecordingMidi final : public platform::MidiBackend {
-  public:
+public:
     explicit RecordingMidi(const FakeEvents* clock = nullptr, int devices = 1)
         : clock_(clock), devices_(devices) {}
     int deviceCount() override { return devices_; }
@@ -106,14 +106,14 @@ class RecordingMidi final : public platform::MidiBackend {
     // Notes that are on now (on without a matching off), as note numbers.
     std::vector<int> sounding() const;
 
-  private:
+private:
     const FakeEvents* clock_;
     int devices_;
 };
 
 // An INI file held in memory with the case-insensitive names of the private-profile functions.
 class MemoryProfile final : public platform::ProfileFile {
-  public:
+public:
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& fallback) override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
@@ -140,13 +140,13 @@ struct FakePlacement final : platform::WindowPlacement {
 
 // Replays a fixed sequence of numbers in [0, 1), over and over; counts the seeds.
 class ScriptedRandom final : public platform::RandomSource {
-  public:
+public:
     explicit ScriptedRandom(std::vector<double> values = {0.5}) : values_(std::move(values)) {}
     void seedFromClock() override { ++seeds; }
     double next() override { return values_[index_++ % values_.size()]; }
     int seeds = 0;
 
-  private:
+private:
     std::vector<double> values_;
     std::size_t index_ = 0;
 };

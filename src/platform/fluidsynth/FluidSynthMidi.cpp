@@ -135,9 +135,7 @@ void FluidSynthMidi::shortMessage(MidiHandle out, std::uint32_t message) {
     const int data2 = static_cast<int>((message >> 16) & 0x7Fu);
     fluid_synth_t* synth = impl_->synth;
     switch (status & 0xF0u) {
-    case 0x80:
-        fluid_synth_noteoff(synth, channel, data1);
-        break;
+    case 0x80: fluid_synth_noteoff(synth, channel, data1); break;
     case 0x90:
         // A note-on at velocity 0 is a note-off by MIDI's running-status convention.
         if (data2 == 0) {
@@ -146,11 +144,8 @@ void FluidSynthMidi::shortMessage(MidiHandle out, std::uint32_t message) {
             fluid_synth_noteon(synth, channel, data1, data2);
         }
         break;
-    case 0xC0:
-        fluid_synth_program_change(synth, channel, data1);
-        break;
-    default:
-        break; // nothing else is sent; data bytes without a status are dropped
+    case 0xC0: fluid_synth_program_change(synth, channel, data1); break;
+    default: break; // nothing else is sent; data bytes without a status are dropped
     }
 }
 

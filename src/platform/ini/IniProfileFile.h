@@ -15,7 +15,8 @@ class IniProfileFile final : public ProfileFile {
 public:
     explicit IniProfileFile(std::function<std::string()> path);
 
-    std::string readString(const std::string& section, const std::string& key, const std::string& fallback) override;
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
 
 private:

@@ -14,28 +14,17 @@ namespace {
 int padCode(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return key::numpad0 + (qtKey - Qt::Key_0);
     switch (qtKey) {
-    case Qt::Key_Insert:
-        return key::numpad0 + 0;
-    case Qt::Key_End:
-        return key::numpad0 + 1;
-    case Qt::Key_Down:
-        return key::numpad0 + 2;
-    case Qt::Key_PageDown:
-        return key::numpad0 + 3;
-    case Qt::Key_Left:
-        return key::numpad0 + 4;
-    case Qt::Key_Clear:
-        return key::numpad0 + 5; // the middle key, KP_Begin
-    case Qt::Key_Right:
-        return key::numpad0 + 6;
-    case Qt::Key_Home:
-        return key::numpad0 + 7;
-    case Qt::Key_Up:
-        return key::numpad0 + 8;
-    case Qt::Key_PageUp:
-        return key::numpad0 + 9;
-    default:
-        return 0; // Enter, the operators and the decimal point have no code in the drill
+    case Qt::Key_Insert: return key::numpad0 + 0;
+    case Qt::Key_End: return key::numpad0 + 1;
+    case Qt::Key_Down: return key::numpad0 + 2;
+    case Qt::Key_PageDown: return key::numpad0 + 3;
+    case Qt::Key_Left: return key::numpad0 + 4;
+    case Qt::Key_Clear: return key::numpad0 + 5; // the middle key, KP_Begin
+    case Qt::Key_Right: return key::numpad0 + 6;
+    case Qt::Key_Home: return key::numpad0 + 7;
+    case Qt::Key_Up: return key::numpad0 + 8;
+    case Qt::Key_PageUp: return key::numpad0 + 9;
+    default: return 0; // Enter, the operators and the decimal point have no code in the drill
     }
 }
 
@@ -57,20 +46,13 @@ int virtualKeyCode(const QKeyEvent& event) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return key::letterA + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return key::digit0 + (qtKey - Qt::Key_0);
     switch (qtKey) {
-    case Qt::Key_Space:
-        return key::space;
-    case Qt::Key_Escape:
-        return key::esc;
-    case Qt::Key_Left:
-        return key::left;
-    case Qt::Key_Up:
-        return key::up;
-    case Qt::Key_Right:
-        return key::right;
-    case Qt::Key_Down:
-        return key::down;
-    default:
-        return digitRowCodeOfScanCode(event.nativeScanCode());
+    case Qt::Key_Space: return key::space;
+    case Qt::Key_Escape: return key::esc;
+    case Qt::Key_Left: return key::left;
+    case Qt::Key_Up: return key::up;
+    case Qt::Key_Right: return key::right;
+    case Qt::Key_Down: return key::down;
+    default: return digitRowCodeOfScanCode(event.nativeScanCode());
     }
 }
 

@@ -12,28 +12,17 @@ namespace {
 // With NumLock off the pad keys send these keysyms; they are still the pad's 0..9.
 int numLockOffPadDigit(std::uint32_t keysym) {
     switch (keysym) {
-    case XK_KP_Insert:
-        return 0;
-    case XK_KP_End:
-        return 1;
-    case XK_KP_Down:
-        return 2;
-    case XK_KP_Next:
-        return 3;
-    case XK_KP_Left:
-        return 4;
-    case XK_KP_Begin:
-        return 5;
-    case XK_KP_Right:
-        return 6;
-    case XK_KP_Home:
-        return 7;
-    case XK_KP_Up:
-        return 8;
-    case XK_KP_Prior:
-        return 9;
-    default:
-        return -1;
+    case XK_KP_Insert: return 0;
+    case XK_KP_End: return 1;
+    case XK_KP_Down: return 2;
+    case XK_KP_Next: return 3;
+    case XK_KP_Left: return 4;
+    case XK_KP_Begin: return 5;
+    case XK_KP_Right: return 6;
+    case XK_KP_Home: return 7;
+    case XK_KP_Up: return 8;
+    case XK_KP_Prior: return 9;
+    default: return -1;
     }
 }
 
@@ -46,20 +35,13 @@ int codeOfKeysym(std::uint32_t keysym) {
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return key::numpad0 + static_cast<int>(keysym - XK_KP_0);
     if (const int digit = numLockOffPadDigit(keysym); digit >= 0) return key::numpad0 + digit;
     switch (keysym) {
-    case XK_space:
-        return key::space;
-    case XK_Escape:
-        return key::esc;
-    case XK_Left:
-        return key::left;
-    case XK_Up:
-        return key::up;
-    case XK_Right:
-        return key::right;
-    case XK_Down:
-        return key::down;
-    default:
-        return 0;
+    case XK_space: return key::space;
+    case XK_Escape: return key::esc;
+    case XK_Left: return key::left;
+    case XK_Up: return key::up;
+    case XK_Right: return key::right;
+    case XK_Down: return key::down;
+    default: return 0;
     }
 }
 

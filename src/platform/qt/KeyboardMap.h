@@ -17,7 +17,7 @@ int codeOfKeysym(std::uint32_t keysym);
 // every keycode that has one of its keysyms in any column, so a digit that needs Shift (as on
 // AZERTY) or a second layout group still finds its key.
 class KeyboardMap {
-  public:
+public:
     using Keycodes = std::bitset<256>;
     // The 32 bytes of a keymap query: bit k % 8 of byte k / 8 is set while keycode k is down.
     using KeyBits = std::span<const std::uint8_t, 32>;
@@ -33,7 +33,7 @@ class KeyboardMap {
 
     bool anyDown(int code, const Keycodes& down) const { return (keycodesOf(code) & down).any(); }
 
-  private:
+private:
     std::array<Keycodes, 256> byCode_{};
 };
 

@@ -14,7 +14,7 @@ struct xcb_connection_t;
 namespace lirabel::platform::x11 {
 
 class X11KeyState {
-  public:
+public:
     // The connection stays owned by the caller (the toolkit) and must outlive this object.
     explicit X11KeyState(xcb_connection_t* connection);
 
@@ -27,7 +27,7 @@ class X11KeyState {
     // The next poll asks the server again (called whenever the event thread waits or pumps).
     void forget() { fresh_ = false; }
 
-  private:
+private:
     void refresh();
 
     // Keyboard layouts change rarely; the mapping is taken again when older than this, so a

@@ -28,14 +28,10 @@ namespace {
 // Mouse buttons as the label buttons number them: 1 left, 2 right, 4 middle; 0 for any other.
 int mouseButtonCode(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
     }
 }
 
@@ -225,8 +221,7 @@ void Form1::preview(QEvent& event) {
         if (keyState_ && static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton)
             keyState_->trackLeftButton(event.type() != QEvent::MouseButtonRelease);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -26,8 +26,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (watched == window_.windowHandle()) handler_(*event);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -13,14 +13,10 @@ QColor buttonFace(const QPalette& palette) {
 
 QColor lookColour(Look look, const QPalette& palette) {
     switch (look) {
-    case Look::available:
-        return windowBackground(palette);
-    case Look::unavailable:
-        return buttonFace(palette);
-    case Look::pressed:
-        return QColor(252, 63, 4);
-    case Look::white:
-        return QColor(255, 255, 255);
+    case Look::available: return windowBackground(palette);
+    case Look::unavailable: return buttonFace(palette);
+    case Look::pressed: return QColor(252, 63, 4);
+    case Look::white: return QColor(255, 255, 255);
     }
     return buttonFace(palette);
 }
