@@ -20,5 +20,14 @@ cmake --build "$build" --target fuzz_ini
 corpus=$build/fuzz-corpus/ini
 artifacts=$build/fuzz-artifacts
 mkdir -p "$corpus" "$artifacts"
+# libFuzzer's progress goes to a log; the summary, or the log's end on a finding, to the terminal.
+log=$build/fuzz-ini.log
+status=0
 "$build/fuzz/fuzz_ini" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-  "$corpus" "$root/fuzz/corpus/ini" "$root/tests/settings/data"
+  "$corpus" "$root/fuzz/corpus/ini" "$root/tests/settings/data" >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$log"
+  echo "fuzz_ini found a failing input (status $status); see $artifacts" >&2
+  exit "$status"
+fi
+grep -E '^(Done|stat::)' "$log"

@@ -8,18 +8,22 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
 
-echo "== build and test (RelWithDebInfo)"
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
-
-echo "== build and test (ASan + UBSan)"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+summary="$(mktemp)"
+trap 'rm -f "$summary"' EXIT
+run_suite() {
+  echo "== build and test ($1)"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs" | tee -a "$summary"
+}
+run_suite default
+run_suite asan
 
 if [ -x "$root/fuzz/run-fuzz.sh" ]; then
   echo "== fuzzing the settings file reader and writer"
   "$root/fuzz/run-fuzz.sh" "${LIRABEL_FUZZ_SECONDS:-30}"
 fi
-echo "== all tests passed"
+# One closing line over both runs: "tests: N passed, N failed, N skipped".
+awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
+     /\(Skipped\)/ { skipped++ }
+     END { printf "tests: %d passed, %d failed, %d skipped\n", total - failed - skipped, failed, skipped }' "$summary"
