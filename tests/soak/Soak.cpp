@@ -21,13 +21,13 @@ using Ms = FakeEvents::Ms;
 constexpr int keyPool[] = {39, 39, 39, 37, 38, 40, 32, 32, 27, 65, 66, 67, 68, 69, 70, 71, 72,
                            67, 68, 69, 48, 49, 50, 51, 49, 50, 51, 96, 97, 98, 99, 90, 16};
 
-// The counters as the judged answers say they must be. A reset empties them at a moment the
-// oracle cannot see exactly (after its flash, which may pump further commands), so once a reset is
-// requested the counters may be found at zero at any later check.
+// The counters as the judged answers say they must be. A click on a staff, range or the shuffle box
+// empties them at once; Esc empties them after its flash, which may pump further commands first,
+// so after an Esc the counters may be found at zero at any later check.
 struct Oracle {
     long correct = 0;
     long wrong = 0;
-    bool resetRequested = false;
+    int resetsPending = 0; // Esc resets whose flash has not ended yet
 };
 
 class Storm {
@@ -122,15 +122,18 @@ private:
         resetOracle();
     }
 
-    void resetOracle() { oracle_.resetRequested = true; }
+    void resetOracle() {
+        oracle_.correct = 0;
+        oracle_.wrong = 0;
+    }
 
     // Compares the counters with the oracle; a valve answer lands after its chord window, so while
     // one may be pending the oracle just follows the counters.
     void sync(TestApp& t) {
         const DrillState& s = t.app.state;
         if (s.correctCount == oracle_.correct && s.wrongCount == oracle_.wrong) return;
-        if (oracle_.resetRequested && s.correctCount == 0 && s.wrongCount == 0) {
-            oracle_ = Oracle{};
+        if (oracle_.resetsPending > 0 && s.correctCount == 0 && s.wrongCount == 0) {
+            oracle_ = Oracle{0, 0, oracle_.resetsPending - 1};
             return;
         }
         if (uncheckedBurst_) {
@@ -162,8 +165,7 @@ private:
             const int letter = s.table.letterCode[q];
             (code == letter || (letter == 66 && code == 72) ? oracle_.correct : oracle_.wrong) += 1;
         } else if (code == 27 && isButtonAvailable(t.app.form, LabelButton::reset)) {
-            // The reset follows its 100 ms flash, before any later event: none shares this millisecond.
-            resetOracle();
+            ++oracle_.resetsPending;
         } else if (((code >= 48 && code <= 51) || (code >= 96 && code <= 99)) && s.inputReady &&
                    t.app.form.option1Selected() == 2 && s.currentQuestion > 0) {
             uncheckedBurst_ = true;
@@ -198,6 +200,7 @@ private:
               s.valve3Up && s.chordReady))
             failAt(t, "a flag of the drill state is left false");
         sync(t);
+        oracle_.resetsPending = 0; // every flash has ended
         if (!uncheckedBurst_) ++result_.counterChecks;
     }
 
