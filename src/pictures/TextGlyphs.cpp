@@ -35,12 +35,12 @@ QPainterPath textOutline(const QFont& font, const QString& text) {
 
 } // namespace
 
-QPainterPath syllablePath(const SyllableSpec& spec) {
+QPainterPath syllablePath(const SyllableSpec& syllable) {
     // Each outline is scaled into its box on its own in x and y: a per-glyph font stretch
     // (the boxes are taller than the font's em square is), which never clips, ファ included.
     const QFont font = outlineFont({QString::fromLatin1(syllableFontFamily)}, QFont::Normal);
-    const QRectF box = boxRect(spec.box);
-    if (spec.small.isEmpty()) return fitPath(textOutline(font, spec.large), box);
+    const QRectF box = boxRect(syllable.box);
+    if (syllable.small.isEmpty()) return fitPath(textOutline(font, syllable.large), box);
 
     // ファ: a large フ over the box with the small ァ tucked into its empty lower right.
     const QRectF large(box.left(), box.top(), box.width() * 0.72, box.height() * 0.84);
@@ -48,12 +48,12 @@ QPainterPath syllablePath(const SyllableSpec& spec) {
                        box.height() * 0.45);
     // The small kana is drawn bold, so that its strokes keep the weight of the large one's.
     const QFont smallFont = outlineFont({QString::fromLatin1(syllableFontFamily)}, QFont::Bold);
-    QPainterPath path = fitPath(textOutline(font, spec.large), large);
-    path.addPath(fitPath(textOutline(smallFont, spec.small), small));
+    QPainterPath path = fitPath(textOutline(font, syllable.large), large);
+    path.addPath(fitPath(textOutline(smallFont, syllable.small), small));
     return path;
 }
 
-QPainterPath fingeringPath(const FingeringSpec& spec) {
+QPainterPath fingeringPath(const FingeringSpec& fingering) {
     // Bold: at 14 pixels the regular weight's hairlines come out grey rather than black.
     const QFont font = outlineFont(
         {QString::fromLatin1(digitFontFamily), QString::fromLatin1(digitFallbackFamily)}, QFont::Bold);
@@ -64,9 +64,9 @@ QPainterPath fingeringPath(const FingeringSpec& spec) {
                                boxRect({digitLeft, top, digitRight, top + digitHeight - 1}), widen);
     };
     QPainterPath path;
-    if (spec.top) path.addPath(digit(QLatin1Char(*spec.top), digitTopPlaceRow));
-    if (spec.middle) path.addPath(digit(QLatin1Char('2'), digitMiddlePlaceRow));
-    if (spec.bottom) path.addPath(digit(QLatin1Char('3'), digitBottomPlaceRow));
+    if (fingering.top) path.addPath(digit(QLatin1Char(*fingering.top), digitTopPlaceRow));
+    if (fingering.middle) path.addPath(digit(QLatin1Char('2'), digitMiddlePlaceRow));
+    if (fingering.bottom) path.addPath(digit(QLatin1Char('3'), digitBottomPlaceRow));
     return path;
 }
 

@@ -15,7 +15,7 @@ inline constexpr const char* syllableFontFamily = "Noto Sans CJK JP";
 inline constexpr const char* digitFontFamily = "Noto Serif CJK JP";
 inline constexpr const char* digitFallbackFamily = "DejaVu Serif";
 
-QPainterPath syllablePath(const SyllableSpec& spec);
-QPainterPath fingeringPath(const FingeringSpec& spec);
+QPainterPath syllablePath(const SyllableSpec& syllable);
+QPainterPath fingeringPath(const FingeringSpec& fingering);
 
 } // namespace lirabel::pictures
