@@ -42,6 +42,19 @@ TEST(QtEventPlatformFallback, AnswersFromTheTrackedState) {
     EXPECT_FALSE(platform.keyIsDown(1));
 }
 
+TEST(QtEventPlatformFallback, LosingTheKeyboardLetsEveryKeyGo) {
+    // A release that happens in another window never reaches ours; a note held by such a key
+    // must still end.
+    QtEventPlatform platform;
+    platform.trackKey(39, true);
+    platform.trackKey(32, true);
+    platform.trackLeftButton(true);
+    platform.forgetTrackedState();
+    for (const int code : {39, 32, 1}) EXPECT_FALSE(platform.keyIsDown(code)) << code;
+    platform.trackKey(39, true);
+    EXPECT_TRUE(platform.keyIsDown(39)) << "tracking goes on afterwards";
+}
+
 TEST(QtEventPlatformFallback, IgnoresCodesOutsideTheTable) {
     QtEventPlatform platform;
     platform.trackKey(0, true); // a key with no code

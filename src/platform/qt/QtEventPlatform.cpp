@@ -76,6 +76,11 @@ void QtEventPlatform::trackKey(int code, bool down) {
     impl_->trackedKeys.set(static_cast<std::size_t>(code), down);
 }
 
+void QtEventPlatform::forgetTrackedState() {
+    impl_->trackedKeys.reset();
+    impl_->trackedLeftButton = false;
+}
+
 void QtEventPlatform::trackLeftButton(bool down) {
     impl_->trackedLeftButton = down;
 }

@@ -25,6 +25,8 @@ public:
     // Key and button state seen in the window's own events, for displays with no live query.
     void trackKey(int code, bool down);
     void trackLeftButton(bool down);
+    // The window lost the keyboard: releases it will not hear about must not leave keys held.
+    void forgetTrackedState();
 
     // Runs at the start of every pump, before the pending events (the window draws its model).
     void setBeforePump(std::function<void()> hook);

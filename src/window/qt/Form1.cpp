@@ -268,6 +268,10 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A new desktop palette changes the system colours of the looks.
     if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
+    // Where key state is tracked from our own events, a key let go in another window would
+    // otherwise stay down for ever and hold its note.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && keyState_)
+        keyState_->forgetTrackedState();
 }
 
 } // namespace lirabel::window
