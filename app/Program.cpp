@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "TerminationSignals.h"
+
 #include "drill/Lirabel.h"
 #include "platform/ClockRandomSource.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
@@ -53,6 +55,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     // event in; the first paint then shows the state it left.
     formLoad(app);
     form1.syncFromModel();
+    const TerminationSignals onTermination([&form1] { form1.close(); });
     stage("load");
     if (watch.shown) watch.shown(form1);
 

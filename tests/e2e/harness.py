@@ -199,6 +199,15 @@ class Program:
         check(status == 0, f"the program ended with status {status}")
         return time.time() - t0
 
+    def terminate(self, timeout=1.0):
+        """Ends the program as a logout or shutdown does, with SIGTERM; returns its status."""
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise Failure(f"the program did not end within {timeout} s of SIGTERM")
+
     def ini(self):
         with open(self.ini_path, encoding="ascii") as f:
             return f.read()
