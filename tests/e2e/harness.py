@@ -62,20 +62,19 @@ class Display:
             self._start_pulse()
 
     def _start_xvfb(self):
-        for n in range(40 + os.getpid() % 200, 400):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-                continue
-            p = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    self.procs.append(p)
-                    return f":{n}"
-                if p.poll() is not None:
-                    break
-                time.sleep(0.05)
+        # Xvfb picks a free display itself and tells its number on a pipe: no race with other
+        # servers starting at the same moment.
+        read_end, write_end = os.pipe()
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
             p.kill()
-        raise RuntimeError("no X display could be started")
+            raise RuntimeError("no X display could be started")
+        self.procs.append(p)
+        return f":{number}"
 
     def _start_pulse(self):
         sock = os.path.join(self.tmp, "pulse-native")
