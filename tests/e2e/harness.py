@@ -63,9 +63,10 @@ class Display:
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and tells its number on a pipe: no race with other
-        # servers starting at the same moment.
+        # servers starting at the same moment. -noreset: by default the server resets when its last
+        # client leaves, and a program started in that moment cannot connect.
         read_end, write_end = os.pipe()
-        p = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:

@@ -32,9 +32,10 @@ bool XvfbServer::start() {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);
         const std::string fd = std::to_string(ready[1]);
-        // -displayfd: Xvfb takes a free display number and writes it there once it accepts clients.
+        // -displayfd: Xvfb takes a free display number and writes it there once it accepts clients;
+        // -noreset: it does not reset (refusing connections meanwhile) when its last client leaves.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
