@@ -13,11 +13,8 @@
 #include "window/qt/Form1.h"
 #include "window/qt/QtWindowPlacement.h"
 #include "window/qt/WindowFonts.h"
-#include "window/qt/WindowIcon.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +32,6 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("lirabel"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(window::drawWindowIcon())));
     stage("application");
     window::installWindowFonts();
     stage("fonts");

@@ -5,7 +5,6 @@
 #include "drill/ModMain.h"
 #include "sound/ModSound.h"
 
-#include <string>
 
 namespace lirabel {
 namespace {
@@ -36,10 +35,7 @@ void correctLetter(Lirabel& app, int k) {
     const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
-    setLamp(app.form, Lamp::green, true);
-    setLamp(app.form, Lamp::red, false);
-    s.correctCount += 1;
-    app.form.label3[0].text = std::to_string(s.correctCount);
+    detail::showJudgement(app, true);
     int n = 1;
     bool released = false;
     for (;;) {
@@ -63,10 +59,7 @@ void correctLetter(Lirabel& app, int k) {
 // Red lamp and count; the question stays. Lit for at least ten ticks and one tick past the release.
 void wrongLetter(Lirabel& app, int k) {
     auto& s = app.state;
-    setLamp(app.form, Lamp::green, false);
-    setLamp(app.form, Lamp::red, true);
-    s.wrongCount += 1;
-    app.form.label3[1].text = std::to_string(s.wrongCount);
+    detail::showJudgement(app, false);
     int n = 1;
     bool released = false;
     for (;;) {

@@ -99,13 +99,7 @@ void commandBack(Lirabel& app) {
     if (s.currentQuestion >= 1 && s.soundReady && autoSoundEnabled(app))
         if (!navigationHold(app, key::left)) return;
     setButtonLook(app.form, LabelButton::back, Look::white);
-    if (s.currentQuestion == 0) {
-        for (LabelButton b : {LabelButton::back, LabelButton::showNote, LabelButton::showSyllable,
-                              LabelButton::playSound, LabelButton::reset})
-            setButtonLook(app.form, b, Look::unavailable);
-        app.form.label3[6].enabled = false;
-        app.form.label3[7].enabled = false;
-    }
+    if (s.currentQuestion == 0) disableDrillButtons(app);
     s.inputReady = true;
 }
 

@@ -7,7 +7,6 @@
 #include "sound/ModSound.h"
 
 #include <array>
-#include <string>
 
 namespace lirabel {
 namespace {
@@ -100,10 +99,7 @@ void correctValve(Lirabel& app, const Answer& a) {
     const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
-    setLamp(app.form, Lamp::green, true);
-    setLamp(app.form, Lamp::red, false);
-    s.correctCount += 1;
-    app.form.label3[0].text = std::to_string(s.correctCount);
+    detail::showJudgement(app, true);
     int t = 1;
     bool released = false;
     while (t <= s.sound.holdTicks || !released) {
@@ -126,11 +122,7 @@ void correctValve(Lirabel& app, const Answer& a) {
 }
 
 void wrongValve(Lirabel& app, const Answer& a) {
-    auto& s = app.state;
-    setLamp(app.form, Lamp::green, false);
-    setLamp(app.form, Lamp::red, true);
-    s.wrongCount += 1;
-    app.form.label3[1].text = std::to_string(s.wrongCount);
+    detail::showJudgement(app, false);
     int t = 1;
     bool released = false;
     while (t <= lampTicks || !released) {

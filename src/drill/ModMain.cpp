@@ -70,13 +70,15 @@ void resetDrill(Lirabel& app) {
     buildQuestionSet(app);
     f.image1.picture = s.table.notePicture[0];
     f.image4.picture = s.table.fingeringPicture[0];
-    setButtonLook(f, LabelButton::back, Look::unavailable);
-    setButtonLook(f, LabelButton::showNote, Look::unavailable);
-    setButtonLook(f, LabelButton::showSyllable, Look::unavailable);
-    setButtonLook(f, LabelButton::playSound, Look::unavailable);
-    setButtonLook(f, LabelButton::reset, Look::unavailable);
-    f.label3[6].enabled = false;
-    f.label3[7].enabled = false;
+    disableDrillButtons(app);
+}
+
+void disableDrillButtons(Lirabel& app) {
+    for (LabelButton b : {LabelButton::back, LabelButton::showNote, LabelButton::showSyllable,
+                          LabelButton::playSound, LabelButton::reset})
+        setButtonLook(app.form, b, Look::unavailable);
+    app.form.label3[6].enabled = false;
+    app.form.label3[7].enabled = false;
 }
 
 void refreshRevealButtons(Lirabel& app) {

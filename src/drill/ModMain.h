@@ -21,6 +21,10 @@ void resetDrill(Lirabel& app);
 // wraps to question 1 of a new build at the end of the set. Does nothing while no set exists.
 void advanceQuestion(Lirabel& app);
 
+// Back, show note, show syllable, play sound and reset unavailable, in that order, and both key
+// hints disabled: the buttons of position 0.
+void disableDrillButtons(Lirabel& app);
+
 // The two button refreshes that every step makes (show note, show syllable).
 void refreshRevealButtons(Lirabel& app);
 
