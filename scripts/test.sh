@@ -18,6 +18,11 @@ run_suite() {
 }
 run_suite default
 run_suite asan
+# Every tool the display tests need was installed above: none of them may have skipped in any run.
+"$root/scripts/check-e2e-ran.sh" "$root/build" "$summary"
+
+# The program as distributions build it: Release with g++, Debian's flags, clang; warnings fail.
+"$root/scripts/release-builds.sh" "$jobs"
 
 if [ -x "$root/fuzz/run-fuzz.sh" ]; then
   echo "== fuzzing the settings file reader and writer"

@@ -62,9 +62,9 @@ void resetDrill(Lirabel& app) {
     auto& f = app.form;
     s.currentQuestion = 0;
     s.correctCount = 0;
-    f.label3[0].text = "0";
+    f.label3[0].text = std::to_string(s.correctCount);
     s.wrongCount = 0;
-    f.label3[1].text = "0";
+    f.label3[1].text = std::to_string(s.wrongCount);
     f.image3[0].visible = false;
     f.image3[1].visible = false;
     buildQuestionSet(app);

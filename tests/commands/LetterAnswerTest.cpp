@@ -48,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Letters, LetterJudgement,
                                            Judgement{2, letterH, true}, Judgement{3, letterC, true},
                                            Judgement{3, letterH, false}),
                          [](const auto& info) {
-                             return "q" + std::to_string(info.param.question) + "_" +
-                                    std::string(1, static_cast<char>(info.param.key));
+                             std::string name = "q";
+                             name.append(std::to_string(info.param.question)).append(1, '_');
+                             return name.append(1, static_cast<char>(info.param.key));
                          });
 
 TEST(LetterAnswer, AtPositionZeroIsRefused) {

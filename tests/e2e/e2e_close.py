@@ -72,4 +72,4 @@ def closing_under_load(binary):
 
 
 if __name__ == "__main__":
-    run(closing_under_load)
+    run(closing_under_load, sound=True)

@@ -38,4 +38,4 @@ def note_reaches_the_sound_server(binary):
 
 
 if __name__ == "__main__":
-    run(note_reaches_the_sound_server)
+    run(note_reaches_the_sound_server, sound=True)

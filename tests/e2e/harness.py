@@ -239,9 +239,25 @@ def ini_text(option1=0, option2=1, checks=(1, 0, 0, 1, 0), left=0, top=0):
     return "\n".join(lines) + "\n"
 
 
-def run(test):
-    """Runs one test function; prints a closing line ctest and people can read."""
+# The exit status that ctest counts as a skip (SKIP_RETURN_CODE in tests/e2e/CMakeLists.txt).
+SKIPPED = 77
+DISPLAY_TOOLS = ("Xvfb", "xdotool")
+SOUND_TOOLS = ("pulseaudio", "pactl", "parecord")
+
+
+def missing_tools(sound):
+    wanted = DISPLAY_TOOLS + (SOUND_TOOLS if sound else ())
+    return [tool for tool in wanted if shutil.which(tool) is None]
+
+
+def run(test, sound=False):
+    """Runs one test function; prints a closing line ctest and people can read. Where a tool it
+    needs is not installed (a packager's build), it says which and ends as skipped."""
     import sys
+    missing = missing_tools(sound)
+    if missing:
+        print(f"SKIPPED: {test.__name__}: not installed: {', '.join(missing)}")
+        sys.exit(SKIPPED)
     binary = os.environ["LIRABEL_E2E_APP"]
     try:
         test(binary)

@@ -148,7 +148,7 @@ std::optional<Edit> planWrite(std::string_view text, std::string_view section, s
         return Edit{text.size(), 0, ending + entry};
     }
     std::string added = text.empty() || text.back() == '\n' ? "" : ending;
-    added += "[" + std::string(section) + "]" + eol + entry + eol;
+    added.append("[").append(section).append("]").append(eol).append(entry).append(eol);
     return Edit{text.size(), 0, std::move(added)};
 }
 
