@@ -31,7 +31,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     midi.prepare();
 
     QApplication qapp(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("lirabel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
     stage("application");
     window::installWindowFonts();
     stage("fonts");

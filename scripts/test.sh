@@ -19,7 +19,7 @@ run_suite() {
 run_suite default
 run_suite asan
 # Every tool the display tests need was installed above: none of them may have skipped in any run.
-"$root/scripts/check-e2e-ran.sh" "$root/build" "$summary"
+"$root/scripts/check-tool-tests-ran.sh" "$root/build" "$summary"
 
 # The program as distributions build it: Release with g++, Debian's flags, clang; warnings fail.
 "$root/scripts/release-builds.sh" "$jobs"

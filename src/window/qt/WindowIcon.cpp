@@ -2,44 +2,66 @@
 #include "window/qt/WindowIcon.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace lirabel::window {
 namespace {
 
-// A slanted note head, nine by seven pixels.
+// A slanted note head, nine by seven grid cells, its top-left cell at (15, 23): on the middle line.
 constexpr const char* noteHead[] = {
     "....####.", "..#######", ".########", "#########", "########.", "#######..", ".####....",
 };
+constexpr int noteHeadLeft = 15;
+constexpr int noteHeadTop = 23;
+
+// The head's cells as one outline, so that a scaled or vector drawing has no seams between them.
+QPainterPath noteHeadPath() {
+    QPainterPath cells;
+    for (int row = 0; row < 7; ++row) {
+        for (int col = 0; col < 9;) {
+            if (noteHead[row][col] != '#') {
+                ++col;
+                continue;
+            }
+            const int start = col;
+            while (col < 9 && noteHead[row][col] == '#') ++col;
+            cells.addRect(noteHeadLeft + start, noteHeadTop + row, col - start, 1);
+        }
+    }
+    return cells.simplified();
+}
 
 } // namespace
 
-QImage drawWindowIcon() {
-    QImage icon(48, 48, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
+void paintWindowIcon(QPainter& p) {
     const QColor ink(0, 0, 128);
-    {
-        QPainter p(&icon);
-        p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
 
-        // A sheet of music paper with five staff lines, six pixels apart.
-        p.setPen(QColor(96, 96, 96));
-        p.setBrush(QColor(255, 250, 235));
-        p.drawRect(2, 5, 43, 39);
-        p.setPen(QColor(0, 0, 0));
-        for (int y = 14; y <= 38; y += 6) p.drawLine(5, y, 42, y);
+    // A sheet of music paper with a grey edge and five staff lines, six cells apart.
+    p.fillRect(QRect(2, 5, 44, 40), QColor(96, 96, 96));
+    p.fillRect(QRect(3, 6, 42, 38), QColor(255, 250, 235));
+    for (int y = 14; y <= 38; y += 6) p.fillRect(QRect(5, y, 38, 1), QColor(0, 0, 0));
 
-        // The stem of a quarter note, rising from the right side of its head.
-        p.fillRect(QRect(22, 8, 2, 17), ink);
+    // A quarter note: the stem rises from the right side of its head.
+    p.fillRect(QRect(22, 8, 2, 17), ink);
+    p.fillPath(noteHeadPath(), ink);
 
-        // The green lamp of a right answer.
-        p.setPen(QColor(0, 128, 0));
-        p.setBrush(QColor(0, 255, 0));
-        p.drawEllipse(QRect(33, 2, 11, 11));
-    }
-    // The head sits on the middle line.
-    for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 9; ++col)
-            if (noteHead[row][col] == '#') icon.setPixelColor(15 + col, 23 + row, ink);
+    // The green lamp of a right answer, with a darker rim. The radii give the 48 x 48 picture
+    // its round twelve-cell lamp when drawn without anti-aliasing.
+    const QPointF lampCentre(39, 8);
+    p.setBrush(QColor(0, 128, 0));
+    p.drawEllipse(lampCentre, 6.25, 6.25);
+    p.setBrush(QColor(0, 255, 0));
+    p.drawEllipse(lampCentre, 5.5, 5.5);
+}
+
+QImage drawWindowIcon(int size) {
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing, size != windowIconGrid);
+    p.scale(qreal(size) / windowIconGrid, qreal(size) / windowIconGrid);
+    paintWindowIcon(p);
     return icon;
 }
 
