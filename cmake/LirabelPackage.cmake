@@ -21,13 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-noto-cjk, fonts-ipafont-gothic, fonts-oflb-euterpe")
 # The Wayland platform plugin, so that the window runs natively where the desktop is Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-# Each line of the long description starts with a space, as the control file wants it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Lirabel shows one note at a time on a five-line staff and asks you to name
- it: piano treble or bass clef, B-flat trumpet, two-turn signal bugle or
- flute. Answer with the note's letter key, or on the trumpet staff by holding
- the valve keys together. Lamps and counters answer at once, and the note
- sounds through a built-in General MIDI synthesizer. The window's captions
- are in Japanese.")
+# The long description under the summary; CPack indents its lines as the control file wants them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lirabel shows one note at a time on a five-line staff and asks you to name
+it: piano treble or bass clef, B-flat trumpet, two-turn signal bugle or
+flute. Answer with the note's letter key, or on the trumpet staff by holding
+the valve keys together. Lamps and counters answer at once, and the note
+sounds through a built-in General MIDI synthesizer. The window's captions
+are in Japanese.")
 
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the normal build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzzing run.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the distribution builds, the Debian
+# package installed and run, then a short fuzzing run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -18,11 +19,14 @@ run_suite() {
 }
 run_suite default
 run_suite asan
-# Every tool the display tests need was installed above: none of them may have skipped in any run.
+# Every tool the display and desktop file tests need was installed above: none of them may have
+# skipped in any run.
 "$root/scripts/check-tool-tests-ran.sh" "$root/build" "$summary"
 
 # The program as distributions build it: Release with g++, Debian's flags, clang; warnings fail.
 "$root/scripts/release-builds.sh" "$jobs"
+# The Debian package: lintian, then installed with apt, run under Xvfb and removed again.
+"$root/scripts/package-test.sh" "$jobs"
 
 if [ -x "$root/fuzz/run-fuzz.sh" ]; then
   echo "== fuzzing the settings file reader and writer"
