@@ -71,13 +71,30 @@ double normalisedDifference(std::span<const float> x, std::size_t window, std::s
     return energy > 0.0 ? diff / energy : 2.0;
 }
 
-double bestDifferenceNear(std::span<const float> x, std::size_t window, double lag, int spread) {
-    double best = 2.0;
-    const auto centre = static_cast<long>(std::lround(lag));
-    for (long l = centre - spread; l <= centre + spread; ++l)
-        if (l > 0 && static_cast<std::size_t>(l) <= x.size() - window)
-            best = std::min(best, normalisedDifference(x, window, static_cast<std::size_t>(l)));
-    return best;
+struct Dip {
+    double lag;        // to a fraction of a sample
+    double difference; // at the best whole lag
+};
+
+// The deepest difference within `spread` samples of `lag`, placed between samples by a parabola.
+Dip dipNear(std::span<const float> x, std::size_t window, double lag, int spread) {
+    const long maxLag = static_cast<long>(x.size() - window) - 1;
+    const long centre = std::lround(lag);
+    long best = -1;
+    double bestDiff = 2.0;
+    for (long l = std::max(1L, centre - spread); l <= std::min(maxLag, centre + spread); ++l) {
+        const double d = normalisedDifference(x, window, static_cast<std::size_t>(l));
+        if (d < bestDiff) bestDiff = d, best = l;
+    }
+    if (best < 0) return {lag, 2.0};
+    double refined = static_cast<double>(best);
+    if (best > 1 && best < maxLag) {
+        const double a = normalisedDifference(x, window, static_cast<std::size_t>(best - 1));
+        const double c = normalisedDifference(x, window, static_cast<std::size_t>(best + 1));
+        const double curve = a - 2.0 * bestDiff + c;
+        if (curve > 0.0) refined += 0.5 * (a - c) / curve;
+    }
+    return {refined, bestDiff};
 }
 
 } // namespace
@@ -89,10 +106,12 @@ double PitchDetector::correctOctave(double hz) const {
     const std::size_t window = x.size() / 2;
     const double lag = setup_.sampleRate / hz;
     if (2.0 * lag + 2.0 > static_cast<double>(x.size() - window)) return hz;
-    const double atLag = bestDifferenceNear(x, window, lag, 1);
-    const double atDouble = bestDifferenceNear(x, window, 2.0 * lag, 2);
-    lastOctaveCheck_ = {atLag, atDouble};
-    if (atDouble < octaveRatio * atLag && atLag - atDouble > octaveMargin) return hz / 2.0;
+    const Dip atLag = dipNear(x, window, lag, 1);
+    const Dip atDouble = dipNear(x, window, 2.0 * lag, 3);
+    // Taken from the dip itself: YIN's estimate at a false half period is off by several cents.
+    if (atDouble.difference < setup_.octaveRatio * atLag.difference &&
+        atLag.difference - atDouble.difference > setup_.octaveMargin)
+        return setup_.sampleRate / atDouble.lag;
     return hz;
 }
 

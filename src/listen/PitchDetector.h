@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer.
-// Cost: one FFT of `bufferSize` per hop (about 7 ms of one core per second of 48 kHz audio).
-// Not thread-safe; feed it from one thread.
+// Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer,
+// with a check of the octave below what YIN found (a strong second harmonic makes it take half the
+// period). Cost: about 9 ms of one core per second of 48 kHz audio. Not thread-safe.
 
 #include <cstddef>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace lirabel::listen {
@@ -25,6 +24,11 @@ struct DetectorSetup {
     // 2048 samples hold two periods of the piano's lowest note (G1, 49 Hz); 1024 miss it below F#2.
     int bufferSize = 2048;
     int hopSize = 256; // 5.3 ms at 48 kHz
+    // The octave below is taken when the buffer repeats over twice YIN's lag with less than this
+    // share of the difference at YIN's lag, and by at least the margin; a true note repeats about
+    // equally well over one period and two, so it never moves.
+    double octaveRatio = 0.5;
+    double octaveMargin = 0.03;
 };
 
 class PitchDetector {
@@ -40,11 +44,6 @@ public:
     // stays valid until the next call.
     std::span<const PitchFrame> feed(std::span<const float> samples);
 
-    // How the last octave check saw the buffer: the difference at YIN's lag and at twice it.
-    std::pair<double, double> lastOctaveCheck() const { return lastOctaveCheck_; }
-    double octaveRatio = 0.5;
-    double octaveMargin = 0.03;
-
 private:
     void analyseHop();
     double correctOctave(double hz) const;
@@ -54,7 +53,6 @@ private:
     std::unique_ptr<Aubio> aubio_;
     std::vector<float> hop_;
     std::vector<float> window_; // the last bufferSize samples, as aubio sees them
-    mutable std::pair<double, double> lastOctaveCheck_{};
     std::size_t filled_ = 0;
     std::size_t hopsDone_ = 0;
     std::vector<PitchFrame> frames_;
