@@ -31,9 +31,9 @@ struct RuleSetup {
     double endAboveFloorDb = 8.0;      // the note has ended once it falls this close to the floor...
     double endBelowPeakDb = 35.0;      // ...or this far below its loudest
     double endHoldMs = 30.0;           // for this long
-    double reattackJumpDb = 10.0;      // a rise this sharp while sounding is a new attack
-    double reattackWindowMs = 40.0;    // measured against the quietest frame of this span
-    double reattackAfterMs = 100.0;    // and not in the first part of an attack, which rises anyway
+    double reattackJumpDb = 10.0;      // an attack rises at least this much, from quiet or over a note...
+    double reattackWindowMs = 40.0;    // ...above the quietest frame of this span
+    double reattackAfterMs = 100.0;    // over a note, not in its first part, which rises anyway
     double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
     double idleFloorRiseDbPerS = 20.0; // and while no note is judged
 
