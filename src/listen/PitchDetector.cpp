@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listen/PitchDetector.h"
+
+#include "listen/InputLevel.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace lirabel::listen {
+
+struct PitchDetector::Aubio {
+    aubio_pitch_t* pitch = nullptr;
+    fvec_t* in = nullptr;
+    fvec_t* out = nullptr;
+    ~Aubio() {
+        if (pitch) del_aubio_pitch(pitch);
+        if (in) del_fvec(in);
+        if (out) del_fvec(out);
+    }
+};
+
+PitchDetector::PitchDetector(DetectorSetup setup)
+    : setup_(setup), aubio_(std::make_unique<Aubio>()), hop_(static_cast<std::size_t>(setup.hopSize)),
+      window_(static_cast<std::size_t>(setup.bufferSize), 0.0f) {
+    if (setup_.sampleRate <= 0 || setup_.hopSize <= 0 || setup_.bufferSize < setup_.hopSize)
+        throw std::invalid_argument("pitch detector: bad buffer, hop or rate");
+    const auto buffer = static_cast<uint_t>(setup_.bufferSize);
+    const auto hop = static_cast<uint_t>(setup_.hopSize);
+    aubio_->pitch = new_aubio_pitch("yinfast", buffer, hop, static_cast<uint_t>(setup_.sampleRate));
+    aubio_->in = new_fvec(hop);
+    aubio_->out = new_fvec(1);
+    if (!aubio_->pitch || !aubio_->in || !aubio_->out)
+        throw std::runtime_error("pitch detector: aubio failed");
+    aubio_pitch_set_unit(aubio_->pitch, "Hz");
+    // The level gate is the listener's own (it follows the room's noise floor); aubio's fixed
+    // silence threshold would blank quiet notes in a quiet room.
+    aubio_pitch_set_silence(aubio_->pitch, -120.0f);
+}
+
+PitchDetector::~PitchDetector() = default;
+
+std::span<const PitchFrame> PitchDetector::feed(std::span<const float> samples) {
+    frames_.clear();
+    while (!samples.empty()) {
+        const std::size_t take = std::min(samples.size(), hop_.size() - filled_);
+        std::copy_n(samples.begin(), take, hop_.begin() + static_cast<std::ptrdiff_t>(filled_));
+        filled_ += take;
+        samples = samples.subspan(take);
+        if (filled_ == hop_.size()) {
+            analyseHop();
+            filled_ = 0;
+        }
+    }
+    return frames_;
+}
+
+namespace {
+
+// YIN's difference at `lag`, scaled by the energy of both stretches: 0 for a perfect repeat, about 2
+// for a stretch that repeats inverted, independent of loudness.
+double normalisedDifference(std::span<const float> x, std::size_t window, std::size_t lag) {
+    double diff = 0.0, energy = 0.0;
+    for (std::size_t j = 0; j < window; ++j) {
+        const double a = x[j], b = x[j + lag];
+        diff += (a - b) * (a - b);
+        energy += a * a + b * b;
+    }
+    return energy > 0.0 ? diff / energy : 2.0;
+}
+
+struct Dip {
+    double lag;        // to a fraction of a sample
+    double difference; // at the best whole lag
+};
+
+// The deepest difference within `spread` samples of `lag`, placed between samples by a parabola.
+Dip dipNear(std::span<const float> x, std::size_t window, double lag, int spread) {
+    const long maxLag = static_cast<long>(x.size() - window) - 1;
+    const long centre = std::lround(lag);
+    long best = -1;
+    double bestDiff = 2.0;
+    for (long l = std::max(1L, centre - spread); l <= std::min(maxLag, centre + spread); ++l) {
+        const double d = normalisedDifference(x, window, static_cast<std::size_t>(l));
+        if (d < bestDiff) bestDiff = d, best = l;
+    }
+    if (best < 0) return {lag, 2.0};
+    double refined = static_cast<double>(best);
+    if (best > 1 && best < maxLag) {
+        const double a = normalisedDifference(x, window, static_cast<std::size_t>(best - 1));
+        const double c = normalisedDifference(x, window, static_cast<std::size_t>(best + 1));
+        const double curve = a - 2.0 * bestDiff + c;
+        if (curve > 0.0) refined += 0.5 * (a - c) / curve;
+    }
+    return {refined, bestDiff};
+}
+
+} // namespace
+
+double PitchDetector::correctOctave(double hz) const {
+    // A strong second harmonic (a trumpet's upper register) lets YIN's first dip fall at half the
+    // period. The signal then repeats far better over twice the lag YIN chose: take that octave.
+    const std::span<const float> x(window_);
+    const std::size_t window = x.size() / 2;
+    const double lag = setup_.sampleRate / hz;
+    if (2.0 * lag + 2.0 > static_cast<double>(x.size() - window)) return hz;
+    const Dip atLag = dipNear(x, window, lag, 1);
+    const Dip atDouble = dipNear(x, window, 2.0 * lag, 3);
+    // Taken from the dip itself: YIN's estimate at a false half period is off by several cents.
+    if (atDouble.difference < setup_.octaveRatio * atLag.difference &&
+        atLag.difference - atDouble.difference > setup_.octaveMargin)
+        return setup_.sampleRate / atDouble.lag;
+    return hz;
+}
+
+void PitchDetector::analyseHop() {
+    std::copy(hop_.begin(), hop_.end(), aubio_->in->data);
+    aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+    std::shift_left(window_.begin(), window_.end(), static_cast<std::ptrdiff_t>(hop_.size()));
+    std::copy(hop_.begin(), hop_.end(), window_.end() - static_cast<std::ptrdiff_t>(hop_.size()));
+    ++hopsDone_;
+    PitchFrame f;
+    f.timeMs = 1000.0 * static_cast<double>(hopsDone_ * hop_.size()) / setup_.sampleRate;
+    f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
+    if (f.hz > 0.0) f.hz = correctOctave(f.hz);
+    f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+    f.levelDb = levelDbfs(hop_);
+    frames_.push_back(f);
+}
+
+} // namespace lirabel::listen

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer,
+// with a check of the octave below what YIN found (a strong second harmonic makes it take half the
+// period). Cost: about 9 ms of one core per second of 48 kHz audio. Not thread-safe.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace lirabel::listen {
+
+struct PitchFrame {
+    double timeMs;     // end of the hop this frame closes, from the first sample fed
+    double hz;         // YIN's estimate; 0 where it found none
+    double confidence; // 0..1, 1 for a perfectly periodic buffer
+    double levelDb;    // RMS of the hop in dB full scale; -120 for digital silence
+};
+
+struct DetectorSetup {
+    int sampleRate = 48000;
+    // 2048 samples hold two periods of the piano's lowest note (G1, 49 Hz); 1024 miss it below F#2.
+    int bufferSize = 2048;
+    int hopSize = 256; // 5.3 ms at 48 kHz
+    // The octave below is taken when the buffer repeats over twice YIN's lag with less than this
+    // share of the difference at YIN's lag, and by at least the margin; a true note repeats about
+    // equally well over one period and two, so it never moves.
+    double octaveRatio = 0.5;
+    double octaveMargin = 0.03;
+};
+
+class PitchDetector {
+public:
+    explicit PitchDetector(DetectorSetup setup = {});
+    ~PitchDetector();
+    PitchDetector(const PitchDetector&) = delete;
+    PitchDetector& operator=(const PitchDetector&) = delete;
+
+    const DetectorSetup& setup() const { return setup_; }
+
+    // Takes samples in any lengths and returns the frames of the hops they completed; the span
+    // stays valid until the next call.
+    std::span<const PitchFrame> feed(std::span<const float> samples);
+
+private:
+    void analyseHop();
+    double correctOctave(double hz) const;
+
+    struct Aubio;
+    DetectorSetup setup_;
+    std::unique_ptr<Aubio> aubio_;
+    std::vector<float> hop_;
+    std::vector<float> window_; // the last bufferSize samples, as aubio sees them
+    std::size_t filled_ = 0;
+    std::size_t hopsDone_ = 0;
+    std::vector<PitchFrame> frames_;
+};
+
+} // namespace lirabel::listen

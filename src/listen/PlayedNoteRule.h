@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Turns the detector's frames into at most one judgement per attack of a played note.
+//
+// An attack is the level rising clearly above the room's noise floor, from quiet or by a sudden
+// jump while a note sounds. The heard note is decided from the pitch alone, whatever was asked, so a
+// wrong note whose attack glides through the asked one is not taken for it: the note is the semitone
+// on which the pitch has come to rest, held near its centre for `steadyMs` once `settleMs` of the
+// attack have passed (the glide and the flute's octave-low start lie in them), or, for a note played
+// out of tune, held within `driftSpread` for `driftMs`. The attack then gives nothing more until the
+// note has ended and a new one begins.
+//
+// Frames are taken one at a time, in order; the rule keeps only the frames of the current attack.
+
+#include "listen/PitchDetector.h"
+
+#include <optional>
+#include <vector>
+
+namespace lirabel::listen {
+
+struct RuleSetup {
+    double a4Hz = 440.0;
+    double minConfidence = 0.5; // YIN confidence below this is no pitch
+    double lowestHz = 40.0;     // below the piano's G1 (49 Hz)
+    double highestHz = 2500.0;  // above the flute's C7 (2093 Hz)
+
+    double onsetAboveFloorDb = 10.0;   // an attack starts this far above the noise floor...
+    double quietestOnsetDb = -60.0;    // ...and never below this
+    double endAboveFloorDb = 8.0;      // the note has ended once it falls this close to the floor...
+    double endBelowPeakDb = 35.0;      // ...or this far below its loudest
+    double endHoldMs = 30.0;           // for this long
+    double reattackJumpDb = 10.0;      // an attack rises at least this much, from quiet or over a note...
+    double reattackWindowMs = 40.0;    // ...above the quietest frame of this span
+    double reattackAfterMs = 100.0;    // over a note, not in its first part, which rises anyway
+    double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
+    double idleFloorRiseDbPerS = 20.0; // and while no note is judged
+
+    double settleMs = 20.0;    // no frame this early in an attack counts towards a decision
+    double steadyMs = 35.0;    // a note is heard when it has held this long...
+    double centreSpread = 0.3; // ...within this many semitones of its centre
+    double driftMs = 150.0;    // or, out of tune, held this long...
+    double driftSpread = 0.35; // ...within this spread
+    double giveUpMs = 1000.0;  // an attack still undecided now is left unjudged
+};
+
+struct Judgement {
+    bool accepted;  // heardNote is the asked note
+    int heardNote;  // MIDI note number, at the chosen concert pitch
+    double onsetMs; // where the attack was found
+    double decidedMs;
+    double delayMs() const { return decidedMs - onsetMs; }
+};
+
+struct RuleEvent {
+    enum class Kind { judged, ended } kind;
+    Judgement judgement; // for judged; for ended, the judgement of the note that ended
+};
+
+class PlayedNoteRule {
+public:
+    explicit PlayedNoteRule(RuleSetup setup = {});
+
+    // The asked note (sounding MIDI number), or none while no question stands; read at the moment of
+    // decision. With none, attacks are followed but not judged.
+    void setTarget(std::optional<int> note) { target_ = note; }
+    void setReference(double a4Hz) { setup_.a4Hz = a4Hz; }
+    const RuleSetup& setup() const { return setup_; }
+
+    // One frame. `muted` says the program's own sound may be in it: an attack that begins or is still
+    // undecided while muted is never judged, even after the mute ends.
+    std::optional<RuleEvent> step(const PitchFrame& frame, bool muted);
+
+    double noiseFloorDb() const { return floorDb_; }
+    bool sounding() const { return state_ != State::quiet; }
+
+private:
+    enum class State { quiet, listening, judged, ignored };
+
+    struct Voiced {
+        double timeMs;
+        double note; // fractional MIDI number; NaN where the frame has no usable pitch
+    };
+
+    void followFloor(const PitchFrame& f, double hopMs);
+    void startAttack(double timeMs, bool muted);
+    std::optional<int> decide();
+    std::optional<RuleEvent> endNote();
+
+    RuleSetup setup_;
+    std::optional<int> target_;
+    State state_ = State::quiet;
+    double floorDb_ = -100.0;
+    bool floorKnown_ = false;
+    double peakDb_ = -120.0;
+    double onsetMs_ = 0.0;
+    double quietSinceMs_ = -1.0;
+    double lastTimeMs_ = 0.0;
+    Judgement last_{};
+    bool hasJudgement_ = false;
+    std::vector<Voiced> frames_;                          // since the onset
+    std::vector<std::pair<double, double>> recentLevels_; // (time, level) of the last reattackWindowMs
+    std::vector<double> scratch_;
+};
+
+} // namespace lirabel::listen

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The detector on synthetic tones: every register of the staffs, the octave a strong second harmonic
+// tempts YIN to, noise, and input arriving in any lengths.
+
+#include "listen/PitchDetector.h"
+#include "listen/PitchScale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace lirabel::listen {
+namespace {
+
+// Half a second of a tone with the given harmonic amplitudes (the first is the fundamental).
+std::vector<float> tone(double note, std::vector<double> harmonics) {
+    const double f0 = hzFromMidi(note, 440.0);
+    std::vector<float> out(24000);
+    double norm = 0.0;
+    for (double a : harmonics) norm += a;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / 48000.0;
+        double s = 0.0;
+        for (std::size_t k = 0; k < harmonics.size(); ++k)
+            s += harmonics[k] *
+                 std::sin(2.0 * std::numbers::pi * f0 * static_cast<double>(k + 1) * t + 0.3 * k);
+        out[i] = static_cast<float>(0.3 * s / norm);
+    }
+    return out;
+}
+
+TEST(PitchDetector, FindsTheFundamentalInEveryRegister) {
+    const struct {
+        const char* timbre;
+        std::vector<double> harmonics;
+    } timbres[] = {
+        {"pure", {1.0}},
+        {"bright", {1.0, 0.6, 0.4, 0.3, 0.2}},
+        {"second harmonic +12 dB", {1.0, 4.0}},
+        {"second harmonic +12 dB with more", {1.0, 4.0, 0.7, 0.5}},
+        {"weak fundamental", {0.3, 1.0, 0.8, 0.5}},
+    };
+    // From the piano's G1 to the flute's C7.
+    for (const double note : {31.0, 43.0, 52.0, 60.0, 67.0, 72.0, 79.0, 84.0, 91.0, 96.0}) {
+        for (const auto& t : timbres) {
+            PitchDetector detector;
+            const auto frames = detector.feed(tone(note, t.harmonics));
+            ASSERT_EQ(frames.size(), 24000u / 256u);
+            // Once the buffer holds only the tone.
+            for (std::size_t i = 2048 / 256; i < frames.size(); ++i) {
+                ASSERT_GT(frames[i].hz, 0.0) << t.timbre << " " << note;
+                EXPECT_NEAR(midiFromHz(frames[i].hz, 440.0), note, 0.1)
+                    << t.timbre << " " << note << " frame " << i;
+                EXPECT_GT(frames[i].confidence, 0.8) << t.timbre << " " << note;
+            }
+        }
+    }
+}
+
+TEST(PitchDetector, NoiseHasNoConfidentPitch) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> white(0.0, 0.1);
+    std::vector<float> noise(48000);
+    for (float& s : noise) s = static_cast<float>(white(random));
+    PitchDetector detector;
+    int confident = 0;
+    for (const PitchFrame& f : detector.feed(noise)) confident += f.confidence >= 0.5;
+    EXPECT_LE(confident, 2);
+}
+
+TEST(PitchDetector, PiecesOfAnyLengthGiveTheSameFrames) {
+    const std::vector<float> x = tone(69.0, {1.0, 0.5});
+    PitchDetector reference, pieces;
+    const auto referenceSpan = reference.feed(x);
+    const std::vector<PitchFrame> expected(referenceSpan.begin(), referenceSpan.end());
+    std::vector<PitchFrame> got;
+    const std::size_t lengths[] = {1, 255, 256, 257, 480, 1000, 3};
+    for (std::size_t at = 0, k = 0; at < x.size(); ++k) {
+        const auto n = std::min(lengths[k % std::size(lengths)], x.size() - at);
+        for (const PitchFrame& f : pieces.feed(std::span<const float>(x).subspan(at, n))) got.push_back(f);
+        at += n;
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got[i].timeMs, 1000.0 * 256.0 * static_cast<double>(i + 1) / 48000.0);
+        EXPECT_DOUBLE_EQ(got[i].hz, expected[i].hz);
+        EXPECT_DOUBLE_EQ(got[i].levelDb, expected[i].levelDb);
+    }
+}
+
+} // namespace
+} // namespace lirabel::listen

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The decision rule on scripted frames: the shapes of real attacks, one judgement per attack, the
+// mute for the program's own sound and the concert pitch.
+
+#include "listen/PlayedNoteRule.h"
+#include "listen/PitchScale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <stdexcept>
+
+namespace lirabel::listen {
+namespace {
+
+constexpr double hopMs = 256.0 * 1000.0 / 48000.0;
+
+// A scripted input: per moment (ms from the onset) the fractional note (NaN for no pitch) and the
+// level; before the onset the room is quiet at -70 dB.
+struct Script {
+    std::function<double(double)> note;
+    std::function<double(double)> levelDb = [](double) { return -20.0; };
+    double lengthMs = 600.0;
+    double a4Hz = 440.0;
+};
+
+struct Heard {
+    std::vector<RuleEvent> events;
+    int judged() const {
+        int n = 0;
+        for (const auto& e : events) n += e.kind == RuleEvent::Kind::judged;
+        return n;
+    }
+    const Judgement& first() const {
+        for (const auto& e : events)
+            if (e.kind == RuleEvent::Kind::judged) return e.judgement;
+        throw std::logic_error("no judgement");
+    }
+};
+
+constexpr double leadMs = 200.0;
+
+// Plays scripts one after another into one rule, on one clock; `muted` is asked with the time from
+// the script's note-on.
+class Player {
+public:
+    explicit Player(std::optional<int> target, RuleSetup setup = {}) : rule(setup) { rule.setTarget(target); }
+
+    Heard play(const Script& s, const std::function<bool(double)>& muted = {}) {
+        Heard run;
+        const double start = clock_;
+        for (; clock_ < start + leadMs + s.lengthMs + 300.0; clock_ += hopMs) {
+            const double since = clock_ + hopMs - start - leadMs;
+            const bool playing = since >= 0.0 && since < s.lengthMs;
+            PitchFrame f{clock_ + hopMs, 0.0, 0.1, -70.0};
+            if (playing) {
+                const double n = s.note(since);
+                f.levelDb = s.levelDb(since);
+                if (!std::isnan(n)) {
+                    f.hz = hzFromMidi(n, s.a4Hz);
+                    f.confidence = 0.95;
+                }
+            }
+            if (auto e = rule.step(f, muted && muted(since))) run.events.push_back(*e);
+        }
+        return run;
+    }
+
+    PlayedNoteRule rule;
+
+private:
+    double clock_ = 0.0;
+};
+
+Heard play(const Script& s, std::optional<int> target, RuleSetup setup = {}) {
+    return Player(target, setup).play(s);
+}
+
+struct Shape {
+    const char* name;
+    Script script;
+    int heard;
+};
+
+// Attacks as instruments make them. Each must be heard as its resting note.
+TEST(PlayedNoteRule, AttackShapesAreHeardAsTheirRestingNote) {
+    const Shape shapes[] = {
+        {"steady", {[](double) { return 67.0; }}, 67},
+        // A trumpet starts about a semitone low and rises over some 90 ms.
+        {"glide up a semitone", {[](double t) { return 72.0 - std::exp(-t / 30.0); }}, 72},
+        {"glide down a semitone", {[](double t) { return 72.0 + std::exp(-t / 30.0); }}, 72},
+        // High flute notes first sound an octave low.
+        {"octave low for 50 ms", {[](double t) { return t < 50.0 ? 84.0 - 12.0 : 84.0; }}, 84},
+        {"no pitch for 30 ms", {[](double t) { return t < 30.0 ? std::nan("") : 64.0; }}, 64},
+        // A note 40 cents sharp, held steady, is still that note.
+        {"out of tune", {[](double) { return 62.4; }}, 62},
+        {"vibrato",
+         {[](double t) { return 69.0 + 0.2 * std::sin(t / 1000.0 * 2.0 * std::numbers::pi * 5.5); }},
+         69},
+    };
+    for (const Shape& s : shapes) {
+        const Heard run = play(s.script, s.heard);
+        ASSERT_EQ(run.judged(), 1) << s.name;
+        EXPECT_EQ(run.first().heardNote, s.heard) << s.name;
+        EXPECT_TRUE(run.first().accepted) << s.name;
+        EXPECT_GE(run.first().delayMs(), 0.0) << s.name;
+    }
+}
+
+// The rule decides the note from what it hears, not from what was asked: a note played a semitone
+// above the asked one glides up through it and must still be a wrong answer.
+TEST(PlayedNoteRule, AGlideThroughTheAskedNoteIsAWrongAnswer) {
+    const Script glide{[](double t) { return 73.0 - 1.2 * std::exp(-t / 30.0); }};
+    for (const int asked : {72, 61, 85}) {
+        const Heard run = play(glide, asked);
+        ASSERT_EQ(run.judged(), 1) << asked;
+        EXPECT_FALSE(run.first().accepted) << asked;
+        EXPECT_EQ(run.first().heardNote, 73) << asked;
+    }
+}
+
+TEST(PlayedNoteRule, NothingPitchedOrNothingAskedGivesNoJudgement) {
+    // Loud but unpitched (breath, a cough), and a pitch that never settles (a siren).
+    EXPECT_EQ(play(Script{[](double) { return std::nan(""); }}, 60).judged(), 0);
+    EXPECT_EQ(play(Script{[](double t) { return 60.0 + t / 20.0; }}, 60).judged(), 0);
+    EXPECT_EQ(play(Script{[](double) { return 60.0; }}, std::nullopt).judged(), 0);
+    // Too quiet to count as a note at all.
+    EXPECT_EQ(play(Script{[](double) { return 60.0; }, [](double) { return -66.0; }}, 60).judged(), 0);
+}
+
+TEST(PlayedNoteRule, OneJudgementPerAttackAndItsEnd) {
+    Player p(60);
+    // A long held note is judged once and ends once.
+    Heard held = p.play(Script{[](double) { return 60.0; }, [](double) { return -20.0; }, 3000.0});
+    ASSERT_EQ(held.events.size(), 2u);
+    EXPECT_EQ(held.events[0].kind, RuleEvent::Kind::judged);
+    EXPECT_EQ(held.events[1].kind, RuleEvent::Kind::ended);
+    EXPECT_EQ(held.events[1].judgement.heardNote, 60);
+
+    // A lip slur to another note without a new attack judges nothing more.
+    p.rule.setTarget(67);
+    Heard slur = p.play(Script{[](double t) { return t < 300.0 ? 60.0 : 67.0; }});
+    EXPECT_EQ(slur.judged(), 1);
+    EXPECT_FALSE(slur.first().accepted);
+
+    // Tongued again without silence: the level dips and jumps back, a new attack.
+    Heard tongued = p.play(Script{[](double t) { return t < 300.0 ? 60.0 : 67.0; },
+                                  [](double t) { return t >= 280.0 && t < 300.0 ? -35.0 : -20.0; }});
+    ASSERT_EQ(tongued.judged(), 2);
+    EXPECT_EQ(tongued.events.back().kind, RuleEvent::Kind::ended);
+    EXPECT_TRUE(std::any_of(tongued.events.begin(), tongued.events.end(), [](const RuleEvent& e) {
+        return e.kind == RuleEvent::Kind::judged && e.judgement.accepted && e.judgement.heardNote == 67;
+    }));
+
+    // A slow swell of a fading tone is no new attack.
+    Heard swell =
+        p.play(Script{[](double) { return 60.0; },
+                      [](double t) { return t < 300.0 ? -20.0 - t / 10.0 : -50.0 + (t - 300.0) / 15.0; }});
+    EXPECT_EQ(swell.judged(), 1);
+}
+
+// While the program's own note may be heard nothing is judged, and a note that began then stays
+// unjudged after the mute ends; the next attack counts again.
+TEST(PlayedNoteRule, AttacksInTheMuteAreNeverJudged) {
+    Player p(60);
+    const Script note{[](double) { return 60.0; }};
+    EXPECT_EQ(p.play(note, [](double t) { return t < 10.0; }).judged(), 0) << "muted at the attack";
+    EXPECT_EQ(p.play(note, [](double t) { return t > 5.0 && t < 30.0; }).judged(), 0)
+        << "muted before the decision";
+    EXPECT_EQ(p.play(note).judged(), 1) << "the next attack, unmuted";
+}
+
+// The concert pitch moves the boundaries between semitones: a tone 45 cents above A4 at 442 Hz is A4
+// there, but above the half-way mark to B-flat at 440 Hz.
+TEST(PlayedNoteRule, JudgesAgainstTheChosenConcertPitch) {
+    const Script sharpA{[](double) { return 69.45; }, [](double) { return -20.0; }, 600.0, 442.0};
+    RuleSetup at442;
+    at442.a4Hz = referenceHz(442);
+    EXPECT_EQ(play(sharpA, 69, at442).first().heardNote, 69);
+    EXPECT_EQ(play(sharpA, 69).first().heardNote, 70);
+    EXPECT_DOUBLE_EQ(referenceHz(440), 440.0);
+    EXPECT_DOUBLE_EQ(referenceHz(441), 440.0) << "an unreadable setting counts as 440";
+    EXPECT_NEAR(midiFromHz(442.0, 442.0), 69.0, 1e-12);
+    EXPECT_NEAR(midiFromHz(hzFromMidi(31.0, 440.0), 440.0), 31.0, 1e-9);
+}
+
+} // namespace
+} // namespace lirabel::listen
