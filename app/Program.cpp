@@ -37,7 +37,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     stage("fonts");
 
     platform::QtEventPlatform events;
-    platform::IniProfileFile profile(&platform::settingsPath);
+    platform::IniProfileFile profile(&platform::settingsPaths);
     window::QtWindowPlacement placement;
     platform::ClockRandomSource random;
     Lirabel app(Services{events, midi, profile, placement, random});
