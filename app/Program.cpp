@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace lirabel {
 
@@ -37,7 +38,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     stage("fonts");
 
     platform::QtEventPlatform events;
-    platform::IniProfileFile profile(&platform::settingsPath);
+    platform::IniProfileFile profile(&platform::settingsPaths);
     window::QtWindowPlacement placement;
     platform::ClockRandomSource random;
     Lirabel app(Services{events, midi, profile, placement, random});
@@ -51,7 +52,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     // event in; the first paint then shows the state it left.
     formLoad(app);
     form1.syncFromModel();
-    const TerminationSignals onTermination([&form1] { form1.close(); });
+    std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
     stage("load");
     if (watch.shown) watch.shown(form1);
 
@@ -59,6 +60,7 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     // inside a command's wait has already let that command leave.
     QApplication::exec();
     events.setBeforePump({});
+    onTermination.reset(); // the default handlers back, the self-pipe closed
     // The settings are saved and the output closed. What is left of the teardown (a sound server
     // connection closing on its own thread) the process end finishes at once.
     std::fflush(nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 namespace lirabel::platform {
 
 struct Point {
@@ -17,8 +19,9 @@ public:
     virtual void show() = 0;
     // Moves the window's top-left corner to topLeft without resizing it, raises and shows it.
     virtual void moveAndShow(Point topLeft) = 0;
-    // Top-left corner of the normal (restored) rectangle, also while minimised.
-    virtual Point normalTopLeft() const = 0;
+    // Top-left corner of the normal (restored) rectangle, also while minimised; nothing where
+    // the platform does not tell windows where they are (Wayland).
+    virtual std::optional<Point> normalTopLeft() const = 0;
 };
 
 } // namespace lirabel::platform

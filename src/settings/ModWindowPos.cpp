@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ModWindowPos.h"
 
+#include "drill/StaffRanges.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -59,17 +61,12 @@ void restoreOptions(Lirabel& app) {
 
     const int ranges = static_cast<int>(f.option2.size());
     const int range = readIndex(app, "Option2", 1, ranges).value_or(1);
-    if (f.option2[static_cast<std::size_t>(range)].enabled) {
-        f.selectOption2(range);
-    } else if (f.option2Selected() < 0) {
-        // Neither the file nor the staff chose a range the staff offers: take its first one.
-        for (int r = 0; r < ranges; ++r) {
-            if (f.option2[static_cast<std::size_t>(r)].enabled) {
-                f.selectOption2(r);
-                break;
-            }
-        }
-    }
+    // A stored range the staff does not offer ends where a click on the staff would have moved it
+    // from there; the staff's handling may have selected that range already.
+    const int restored = f.option2[static_cast<std::size_t>(range)].enabled
+                             ? range
+                             : rangeAfterChoosingStaff(f.option1Selected(), range);
+    if (restored >= 0 && restored < ranges) f.selectOption2(restored);
 
     static constexpr int defaults[] = {0, 1, 0, 0, 1, 1};
     for (int n = 1; n <= 5; ++n) {
@@ -81,9 +78,11 @@ void restoreOptions(Lirabel& app) {
 
 void saveSettings(Lirabel& app) {
     auto& profile = app.services.profile;
-    const platform::Point topLeft = app.services.placement.normalTopLeft();
-    profile.writeString("WinPos", "Left", std::to_string(topLeft.x));
-    profile.writeString("WinPos", "Top", std::to_string(topLeft.y));
+    // Where the desktop keeps window positions to itself, the stored position stays as it was.
+    if (const auto topLeft = app.services.placement.normalTopLeft()) {
+        profile.writeString("WinPos", "Left", std::to_string(topLeft->x));
+        profile.writeString("WinPos", "Top", std::to_string(topLeft->y));
+    }
     if (app.form.option1Selected() >= 0)
         profile.writeString("Config", "Option1", std::to_string(app.form.option1Selected()));
     if (app.form.option2Selected() >= 0)

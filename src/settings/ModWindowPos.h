@@ -23,7 +23,8 @@ void restoreWindowPosition(Lirabel& app);
 // click handling running as it changes (before start-up has finished).
 void restoreOptions(Lirabel& app);
 
-// Writes the window's normal position, the staff, the range and the five boxes.
+// Writes the window's normal position (when the platform reports one), the staff, the range and
+// the five boxes.
 void saveSettings(Lirabel& app);
 
 } // namespace lirabel

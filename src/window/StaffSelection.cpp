@@ -2,6 +2,7 @@
 #include "window/StaffSelection.h"
 
 #include "drill/ModMain.h"
+#include "drill/StaffRanges.h"
 #include "sound/ModSound.h"
 #include "window/FixedDisplayOptions.h"
 
@@ -15,30 +16,17 @@ enum class Instrument { piano, trumpet, flute };
 struct StaffRow {
     int clef;
     bool fingeringBox;
-    std::array<bool, 4> rangeEnabled;
     Instrument instrument;
 };
 
 // Treble, bass, B-flat trumpet, two-turn signal bugle, flute.
 constexpr std::array<StaffRow, 5> staffs{{
-    {102, false, {true, true, true, false}, Instrument::piano},
-    {103, false, {true, true, true, false}, Instrument::piano},
-    {102, true, {true, true, false, false}, Instrument::trumpet},
-    {102, false, {false, true, false, false}, Instrument::trumpet},
-    {102, false, {false, false, false, true}, Instrument::flute},
+    {102, false, Instrument::piano},
+    {103, false, Instrument::piano},
+    {102, true, Instrument::trumpet},
+    {102, false, Instrument::trumpet},
+    {102, false, Instrument::flute},
 }};
-
-// The range a staff moves the selection to, from the range selected now (-1 when none).
-int forcedRange(int staff, int range) {
-    switch (staff) {
-    case 0:
-    case 1: return range == 3 ? 1 : range;
-    case 2: return range == 2 || range == 3 ? 1 : range;
-    case 3: return 1;
-    case 4: return 3;
-    default: return range;
-    }
-}
 
 void freshDrillOnceReady(Lirabel& app) {
     if (!app.formReady) return;
@@ -53,9 +41,10 @@ void applyStaff(Lirabel& app, int staff) {
     auto& f = app.form;
     f.image2.picture = row.clef;
     f.check[3].enabled = row.fingeringBox;
-    for (std::size_t r = 0; r < f.option2.size(); ++r) f.option2[r].enabled = row.rangeEnabled[r];
+    for (std::size_t r = 0; r < f.option2.size(); ++r)
+        f.option2[r].enabled = staffOffersRange(staff, static_cast<int>(r));
     const int range = f.option2Selected();
-    const int forced = forcedRange(staff, range);
+    const int forced = rangeAfterChoosingStaff(staff, range);
     if (forced != range && forced >= 0) f.selectOption2(forced);
     applySyllableButtonRule(app);
     switch (row.instrument) {

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Closed and started again, the real window comes back with the staff, range, ticks and place it had."""
 
+import os
 import re
+import subprocess
 
 from harness import Display, Program, check, run
 
@@ -50,5 +52,40 @@ def settings_round_trip(binary):
         d.close()
 
 
+def installed_copy(binary):
+    """Installed with `cmake --install --prefix`, the program keeps its settings in the user's own
+    configuration folder: it reads a file an earlier portable run left beside it, and writes only
+    $XDG_CONFIG_HOME/Lirabel/Lirabel.ini, never a file beside the installed binary."""
+    d = Display()
+    p = None
+    try:
+        prefix = os.path.join(d.tmp, "prefix")
+        subprocess.run(["cmake", "--install", os.environ["LIRABEL_E2E_BUILD"], "--prefix", prefix],
+                       check=True, stdout=subprocess.DEVNULL)
+        exe = os.path.join(prefix, "bin", os.path.basename(binary))
+        beside = os.path.join(prefix, "bin", "Lirabel.ini")
+        old = "[WinPos]\nLeft=140\nTop=90\n[Config]\nOption1=4\nOption2=3\n"
+        with open(beside, "w", encoding="ascii") as f:
+            f.write(old)
+        p = Program(d, exe)
+        p.exe, p.folder, p.ini_path = exe, os.path.dirname(exe), os.path.join(d.env["XDG_CONFIG_HOME"], "Lirabel", "Lirabel.ini")
+        p.start()
+        geometry = p.xdo_out("getwindowgeometry", p.window)
+        check("Position: 140,90" in geometry, f"the old file's place was read: {geometry}")
+        p.click(TRUMPET_BUTTON)
+        p.close()
+        v = values(p.ini())
+        check((v.get("Option1"), v.get("Option2")) == ("2", "1"), f"the per-user file holds the choice: {v}")
+        with open(beside, encoding="ascii") as f:
+            check(f.read() == old, "the file beside the installed binary was left as it was")
+        check(sorted(os.listdir(os.path.dirname(exe))) == ["Lirabel.ini", "lirabel"],
+              f"nothing new beside the installed binary: {os.listdir(os.path.dirname(exe))}")
+    finally:
+        if p:
+            p.kill()
+        d.close()
+
+
 if __name__ == "__main__":
     run(settings_round_trip)
+    run(installed_copy)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI profile file on a real disk: atomic replacement, and paths where nothing may be written.
 #include "platform/ini/IniProfileFile.h"
+#include "OrdinaryUser.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace lirabel::platform {
 namespace {
 
+using test::asOrdinaryUser;
 using test::readBytes;
 using test::TempFolder;
 using test::writeBytes;
@@ -107,30 +109,43 @@ TEST(IniProfileFile, WriteFailingMidwayLeavesTheOldFileAndNoTempFile) {
     EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
 }
 
-TEST(IniProfileFile, ReadOnlyFolderIsReadButNeverWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    TempFolder tmp;
-    const std::string folder = tmp / "ro";
-    ::mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/Lirabel.ini";
-    writeBytes(path, original);
-    ::chmod(folder.c_str(), 0555);
-    IniProfileFile file([&] { return path; });
+// A folder or a file the user may not write: read as it is, never written, no file left behind.
+TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
+    struct Lock {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+    };
+    for (const Lock& lock : {Lock{"read-only folder", 0555, 0644}, Lock{"read-only file", 0755, 0444}}) {
+        SCOPED_TRACE(lock.name);
+        TempFolder tmp;
+        const auto skipped = asOrdinaryUser(tmp.path(), [&] {
+            const std::string folder = tmp / "exe";
+            ::mkdir(folder.c_str(), 0755);
+            const std::string path = folder + "/Lirabel.ini";
+            writeBytes(path, original);
+            ::chmod(path.c_str(), lock.fileMode);
+            ::chmod(folder.c_str(), lock.folderMode);
+            IniProfileFile file([&] { return path; });
 
-    file.writeString("Config", "Option1", "4");
-    file.writeString("Config", "New", "1");
+            file.writeString("Config", "Option1", "4");
+            file.writeString("Config", "New", "1");
 
-    ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(readBytes(path), original);
-    EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
-    EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+            EXPECT_EQ(readBytes(path), original);
+            EXPECT_EQ(modeOf(path) & 07777, lock.fileMode);
+            EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
+            EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+            ::chmod(folder.c_str(), 0755);
+        });
+        if (skipped) GTEST_SKIP() << *skipped;
+    }
 }
 
 // Something at the settings path that is not a file we can read: reads give the default, writes
 // leave it exactly as it was.
 struct UnusableCase {
     const char* name;
-    bool needsNonRoot;
+    bool needsOrdinaryUser;                             // a permission case: root reads and writes regardless
     std::function<std::string(const TempFolder&)> make; // returns the settings path
     std::function<void(const std::string&)> check;      // the thing is still as it was
 };
@@ -143,17 +158,20 @@ class UnusablePath : public testing::TestWithParam<UnusableCase> {};
 
 TEST_P(UnusablePath, ReadsTheDefaultAndWritesNothing) {
     const UnusableCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads and writes regardless of permissions";
     TempFolder tmp;
-    const std::string path = c.make(tmp);
-    const auto before = tmp.names();
-    IniProfileFile file([&] { return path; });
+    const auto body = [&] {
+        const std::string path = c.make(tmp);
+        const auto before = tmp.names();
+        IniProfileFile file([&] { return path; });
 
-    EXPECT_EQ(file.readString("Config", "Option1", "fallback"), "fallback");
-    file.writeString("Config", "Option1", "4");
+        EXPECT_EQ(file.readString("Config", "Option1", "fallback"), "fallback");
+        file.writeString("Config", "Option1", "4");
 
-    EXPECT_EQ(tmp.names(), before);
-    c.check(path);
+        EXPECT_EQ(tmp.names(), before);
+        c.check(path);
+    };
+    if (!c.needsOrdinaryUser) return body();
+    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,20 +213,78 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
 
-TEST(IniProfileFile, SymbolicLinkIsReplacedAndItsTargetLeftAlone) {
+// A settings file kept elsewhere (a dotfiles folder) and linked in: the link stays a link and
+// its target is replaced atomically in the target's own folder.
+TEST(IniProfileFile, SymbolicLinkStaysALinkAndItsTargetGetsTheNewText) {
+    struct LinkCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        bool targetExists;
+    };
+    const LinkCase cases[] = {
+        {"absolute link", {{"exe/Lirabel.ini", "@/dots/lirabel.ini"}}, true},
+        {"relative link", {{"exe/Lirabel.ini", "../dots/lirabel.ini"}}, true},
+        {"link to a link", {{"exe/Lirabel.ini", "../dots/hop.ini"}, {"dots/hop.ini", "lirabel.ini"}}, true},
+        {"link to a file not made yet", {{"exe/Lirabel.ini", "../dots/lirabel.ini"}}, false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        ::mkdir((tmp / "exe").c_str(), 0755);
+        ::mkdir((tmp / "dots").c_str(), 0755);
+        const std::string target = tmp / "dots/lirabel.ini";
+        if (c.targetExists) {
+            writeBytes(target, original);
+            ::chmod(target.c_str(), 0600);
+        }
+        for (const auto& [link, to] : c.links) {
+            const std::string dest = to.front() == '@' ? tmp.path() + to.substr(1) : to;
+            ASSERT_EQ(::symlink(dest.c_str(), (tmp / link).c_str()), 0);
+        }
+        const std::string path = tmp / "exe/Lirabel.ini";
+        IniProfileFile file([&] { return path; });
+
+        EXPECT_EQ(file.readString("Config", "Option1", "0"), c.targetExists ? "2" : "0");
+        file.writeString("Config", "Option1", "4");
+
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(S_ISLNK(modeOf(tmp / link))) << link;
+            char buffer[4096] = {};
+            ASSERT_GT(::readlink((tmp / link).c_str(), buffer, sizeof buffer - 1), 0);
+            EXPECT_EQ(std::string(buffer), to.front() == '@' ? tmp.path() + to.substr(1) : to);
+        }
+        EXPECT_EQ(readBytes(target),
+                  c.targetExists ? "; kept\n[Config]\nOption1=4\n[Other]\nx=1\n" : "[Config]\nOption1=4\n");
+        EXPECT_EQ(modeOf(target) & 07777, c.targetExists ? 0600u : 0644u);
+        EXPECT_EQ(file.readString("Config", "Option1", "0"), "4");
+        EXPECT_EQ(TempFolder::names(tmp / "exe"), std::vector<std::string>{"Lirabel.ini"});
+        const auto dots = TempFolder::names(tmp / "dots");
+        EXPECT_EQ(dots.size(), c.links.size()) << "a temporary file was left beside the target";
+    }
+}
+
+// An old file read from one place while the new one is written to another: the first write
+// starts from the old text, so no line is lost, and the old file stays as it was.
+TEST(IniProfileFile, FirstWriteToANewPlaceCarriesTheOldFileAlong) {
     TempFolder tmp;
-    const std::string target = tmp / "elsewhere.ini";
-    const std::string path = tmp / "Lirabel.ini";
-    writeBytes(target, original);
-    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-    IniProfileFile file([&] { return path; });
+    const std::string old = tmp / "old.ini";
+    const std::string fresh = tmp / "config/Lirabel/Lirabel.ini";
+    writeBytes(old, original);
+    ::chmod(old.c_str(), 0444);
+    const auto paths = [&] {
+        struct stat st {};
+        return ProfilePaths{::stat(fresh.c_str(), &st) == 0 ? fresh : old, fresh};
+    };
+    IniProfileFile file{std::function<ProfilePaths()>(paths)};
 
     EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
     file.writeString("Config", "Option1", "4");
+    file.writeString("Config", "Check1", "0");
 
-    EXPECT_EQ(readBytes(target), original);
-    EXPECT_TRUE(S_ISREG(modeOf(path)));
-    EXPECT_EQ(readBytes(path), "; kept\n[Config]\nOption1=4\n[Other]\nx=1\n");
+    EXPECT_EQ(readBytes(old), original);
+    EXPECT_EQ(readBytes(fresh), "; kept\n[Config]\nOption1=4\nCheck1=0\n[Other]\nx=1\n");
+    EXPECT_EQ(modeOf(fresh) & 07777, 0644u);
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "4");
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // Whole program runs, start-up to close, on the fakes of FakePlatform but with the real settings
 // file on disk.
 #include "FakePlatform.h"
+#include "OrdinaryUser.h"
 #include "TempFolder.h"
+#include "drill/StaffRanges.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/IniText.h"
+#include "platform/ini/SettingsPath.h"
 #include "window/StartupShutdown.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <ostream>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,6 +30,15 @@ namespace {
 struct FileRun {
     explicit FileRun(const std::string& path, int midiDevices = 1)
         : midi(&events, midiDevices), file([path] { return path; }),
+          app(Services{events, midi, file, placement, random}) {
+        events.attach(app);
+    }
+    // The settings where the program finds them: exeFolder as its folder, configHome as
+    // $XDG_CONFIG_HOME.
+    FileRun(const std::string& exeFolder, const std::string& configHome)
+        : midi(&events, 1), file(std::function<platform::ProfilePaths()>([exeFolder, configHome] {
+              return platform::settingsPathsAt(exeFolder, configHome, "/nonexistent");
+          })),
           app(Services{events, midi, file, placement, random}) {
         events.attach(app);
     }
@@ -168,18 +181,38 @@ TEST(SettingsFile, TrumpetWithSyllableAndFingeringFixedRestoresTheCaption) {
     EXPECT_EQ(run.ticks(), "11111");
 }
 
-TEST(SettingsFile, StoredRangeTheStaffDoesNotOfferKeepsTheStaffsRange) {
+// Every stored pair of staff and range ends on the range a click on that staff would choose with
+// that range selected: the range itself where the staff offers it, the staff's own choice where not.
+TEST(SettingsFile, StoredStaffAndRangeEndWhereAClickOnTheStaffWould) {
     TempFolder tmp;
     const std::string path = tmp / "Lirabel.ini";
-    // The flute offers only its upper range; the bugle only two ledger lines.
-    const std::pair<std::string, int> cases[] = {{"Option1=4\nOption2=0", 3}, {"Option1=3\nOption2=2", 1}};
-    for (const auto& [config, range] : cases) {
-        SCOPED_TRACE(config);
-        writeBytes(path, "[Config]\n" + config + "\n");
-        FileRun run(path);
-        run.load();
-        EXPECT_EQ(run.app.form.option2Selected(), range);
+    for (int staff = 0; staff < 5; ++staff) {
+        for (int range = 0; range < 4; ++range) {
+            SCOPED_TRACE("Option1=" + std::to_string(staff) + " Option2=" + std::to_string(range));
+            writeBytes(path, "[Config]\nOption1=" + std::to_string(staff) +
+                                 "\nOption2=" + std::to_string(range) + "\n");
+            FileRun restored(path);
+            restored.load();
+
+            // The same range selected on a staff that offers it, then the click on the staff.
+            const int offering = range == 3 ? 4 : 0;
+            writeBytes(path, "[Config]\nOption1=" + std::to_string(offering) +
+                                 "\nOption2=" + std::to_string(range) + "\n");
+            FileRun clicked(path);
+            clicked.load();
+            ASSERT_EQ(clicked.app.form.option2Selected(), range);
+            clicked.app.form.selectOption1(staff);
+
+            EXPECT_EQ(restored.app.form.option1Selected(), staff);
+            EXPECT_EQ(restored.app.form.option2Selected(), clicked.app.form.option2Selected());
+            EXPECT_TRUE(staffOffersRange(staff, restored.app.form.option2Selected()));
+        }
     }
+    // The pair that showed the fault: the trumpet with three ledger lines ends on two, not one.
+    writeBytes(path, "[Config]\nOption1=2\nOption2=2\n");
+    FileRun trumpet(path);
+    trumpet.load();
+    EXPECT_EQ(trumpet.app.form.option2Selected(), 1);
 }
 
 TEST(SettingsFile, ForeignLinesSurviveAndNamesMatchInAnyCase) {
@@ -244,59 +277,62 @@ class DamagedFile : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFile, StartsOnTheDefaultsForWhatIsDamagedAndKeepsTheRest) {
     const Damage& c = GetParam();
-    const bool permissionCase = c.setup == Setup::unreadableFile || c.setup == Setup::readOnlyFolder;
-    if (permissionCase && ::geteuid() == 0) GTEST_SKIP() << "root reads and writes regardless of permissions";
-
     TempFolder tmp;
-    const std::string folder = tmp / "exe";
-    ::mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/Lirabel.ini";
     const std::string before =
         c.dataFile ? readBytes(std::string(LIRABEL_SETTINGS_DATA) + "/" + c.dataFile) : intactFile;
-    if (c.setup == Setup::folderAtPath) {
-        ::mkdir(path.c_str(), 0755);
-    } else {
-        writeBytes(path, before);
-    }
-    if (c.setup == Setup::unreadableFile) ::chmod(path.c_str(), 0);
-    if (c.setup == Setup::readOnlyFolder) ::chmod(folder.c_str(), 0555);
-
-    FileRun run(path);
-    run.load();
-    EXPECT_EQ(run.app.form.option1Selected(), c.staff);
-    EXPECT_EQ(run.app.form.option2Selected(), c.range);
-    EXPECT_EQ(run.ticks(), c.ticks);
-    EXPECT_EQ(run.random.seeds, c.ticks[4] == '1' ? 1 : 0);
-    EXPECT_EQ(run.placement.shows, 1);
-    if (c.moved) {
-        EXPECT_EQ(run.placement.movedTo, std::vector<platform::Point>{*c.moved});
-    } else {
-        EXPECT_TRUE(run.placement.movedTo.empty());
-    }
-    run.unload();
-
-    ::chmod(folder.c_str(), 0755);
-    ::chmod(path.c_str(), 0644);
-    EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
-    switch (c.setup) {
-    case Setup::folderAtPath: {
-        struct stat st {};
-        EXPECT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        break;
-    }
-    case Setup::unreadableFile:
-    case Setup::readOnlyFolder: EXPECT_EQ(readBytes(path), before); break;
-    case Setup::copyFile: {
-        const std::string after = readBytes(path);
-        EXPECT_TRUE(keepsLines(after, c.kept));
-        if (c.wholeFileKept) {
-            EXPECT_EQ(after.substr(0, before.size()), before);
+    const auto body = [&] {
+        const std::string folder = tmp / "exe";
+        ::mkdir(folder.c_str(), 0755);
+        const std::string path = folder + "/Lirabel.ini";
+        if (c.setup == Setup::folderAtPath) {
+            ::mkdir(path.c_str(), 0755);
+        } else {
+            writeBytes(path, before);
         }
-        expectFileHolds(after, run);
-        break;
-    }
-    }
+        if (c.setup == Setup::unreadableFile) ::chmod(path.c_str(), 0);
+        if (c.setup == Setup::readOnlyFolder) ::chmod(folder.c_str(), 0555);
+
+        FileRun run(path);
+        run.load();
+        EXPECT_EQ(run.app.form.option1Selected(), c.staff);
+        EXPECT_EQ(run.app.form.option2Selected(), c.range);
+        EXPECT_EQ(run.ticks(), c.ticks);
+        EXPECT_EQ(run.random.seeds, c.ticks[4] == '1' ? 1 : 0);
+        EXPECT_EQ(run.placement.shows, 1);
+        if (c.moved) {
+            EXPECT_EQ(run.placement.movedTo, std::vector<platform::Point>{*c.moved});
+        } else {
+            EXPECT_TRUE(run.placement.movedTo.empty());
+        }
+        run.unload();
+
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(path.c_str(), 0644);
+        EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
+        switch (c.setup) {
+        case Setup::folderAtPath: {
+            struct stat st {};
+            EXPECT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            break;
+        }
+        case Setup::unreadableFile:
+        case Setup::readOnlyFolder: EXPECT_EQ(readBytes(path), before); break;
+        case Setup::copyFile: {
+            const std::string after = readBytes(path);
+            EXPECT_TRUE(keepsLines(after, c.kept));
+            if (c.wholeFileKept) {
+                EXPECT_EQ(after.substr(0, before.size()), before);
+            }
+            expectFileHolds(after, run);
+            break;
+        }
+        }
+    };
+    // Permissions bite only an ordinary user; root reads and writes regardless of them.
+    const bool permissionCase = c.setup == Setup::unreadableFile || c.setup == Setup::readOnlyFolder;
+    if (!permissionCase) return body();
+    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,6 +384,153 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unreadableFile", Setup::unreadableFile, nullptr, 0, 1, "10011", std::nullopt, {}},
         Damage{"readOnlyFolder", Setup::readOnlyFolder, nullptr, 4, 3, "01000", platform::Point{30, 40}, {}}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// A settings file locked with chmod a-w freezes the choices: every run starts from it and no
+// close changes a byte of it.
+TEST(SettingsFile, ReadOnlyFileIsFoundAsTheUserLeftIt) {
+    TempFolder tmp;
+    const auto skipped = asOrdinaryUser(tmp.path(), [&] {
+        const std::string folder = tmp / "exe";
+        ::mkdir(folder.c_str(), 0755);
+        const std::string path = folder + "/Lirabel.ini";
+        writeBytes(path, intactFile);
+        ::chmod(path.c_str(), 0444);
+        for (int runs = 0; runs < 2; ++runs) {
+            FileRun run(folder, tmp / "config");
+            run.load();
+            EXPECT_EQ(run.app.form.option1Selected(), 4);
+            EXPECT_EQ(run.placement.movedTo, (std::vector<platform::Point>{platform::Point{30, 40}}));
+            run.app.form.selectOption1(2);
+            run.placement.normal = platform::Point{500, 500};
+            run.unload();
+            EXPECT_EQ(readBytes(path), intactFile);
+            struct stat st {};
+            EXPECT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+        }
+        EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
+        EXPECT_FALSE(std::filesystem::exists(tmp / "config"));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+}
+
+// Lirabel.ini beside the program as a link into a folder of dotfiles: every close updates the
+// target, and the link is still the same link afterwards.
+TEST(SettingsFile, LinkedSettingsFileKeepsItsLinkAndItsTargetFollowsEveryClose) {
+    TempFolder tmp;
+    const std::string folder = tmp / "exe";
+    const std::string target = tmp / "dots/lirabel.ini";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(tmp / "dots");
+    writeBytes(target, intactFile);
+    ASSERT_EQ(::symlink("../dots/lirabel.ini", (folder + "/Lirabel.ini").c_str()), 0);
+    for (int staff : {2, 1}) {
+        FileRun run(folder, tmp / "config");
+        run.load();
+        run.app.form.selectOption1(staff);
+        run.unload();
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + "/Lirabel.ini"));
+        EXPECT_EQ(std::filesystem::read_symlink(folder + "/Lirabel.ini"), "../dots/lirabel.ini");
+        const std::string after = readBytes(target);
+        expectFileHolds(after, run);
+        EXPECT_TRUE(keepsLines(after, {"[Extra]", "Name=kept"}));
+    }
+    EXPECT_EQ(TempFolder::names(tmp / "dots"), std::vector<std::string>{"lirabel.ini"});
+    EXPECT_FALSE(std::filesystem::exists(tmp / "config"));
+}
+
+// Where the program may not keep its file beside itself (an installed copy, or a folder the user
+// cannot write), the first run reads what an earlier portable run left there, and writes only the
+// per-user file: the old file stays as it was, and the next run reads the per-user file.
+struct Elsewhere {
+    const char* name;
+    bool installed;      // the install marker lies in ../share/lirabel
+    bool folderReadOnly; // the user may not write the executable's folder
+};
+
+void PrintTo(const Elsewhere& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsElsewhere : public testing::TestWithParam<Elsewhere> {};
+
+TEST_P(SettingsElsewhere, ReadsTheOldFileAndWritesThePerUserFile) {
+    const Elsewhere& c = GetParam();
+    TempFolder tmp;
+    const auto body = [&] {
+        const std::string bin = tmp.path() + "/prefix/" LIRABEL_TEST_BINDIR;
+        std::filesystem::create_directories(bin);
+        if (c.installed) {
+            const std::string data = tmp.path() + "/prefix/" LIRABEL_TEST_DATADIR "/lirabel";
+            std::filesystem::create_directories(data);
+            writeBytes(data + "/installed", "");
+        }
+        const std::string old = bin + "/Lirabel.ini";
+        writeBytes(old, intactFile);
+        if (c.folderReadOnly) ::chmod(bin.c_str(), 0555);
+        const std::string user = tmp / "config/Lirabel/Lirabel.ini";
+        {
+            FileRun first(bin, tmp / "config");
+            first.load();
+            EXPECT_EQ(first.app.form.option1Selected(), 4);
+            EXPECT_EQ(first.app.form.option2Selected(), 3);
+            EXPECT_EQ(first.ticks(), "01000");
+            EXPECT_EQ(first.placement.movedTo, (std::vector<platform::Point>{platform::Point{30, 40}}));
+            first.app.form.selectOption1(1);
+            first.placement.normal = platform::Point{70, 90};
+            first.unload();
+            EXPECT_EQ(readBytes(old), intactFile);
+            const std::string written = readBytes(user);
+            expectFileHolds(written, first);
+            EXPECT_TRUE(keepsLines(written, {"[WinPos]", "Left=70", "Top=90", "[Extra]", "Name=kept"}));
+        }
+        FileRun second(bin, tmp / "config");
+        second.load();
+        EXPECT_EQ(second.app.form.option1Selected(), 1);
+        EXPECT_EQ(second.placement.movedTo, (std::vector<platform::Point>{platform::Point{70, 90}}));
+        second.unload();
+        ::chmod(bin.c_str(), 0755);
+        EXPECT_EQ(readBytes(old), intactFile);
+        EXPECT_EQ(TempFolder::names(bin), std::vector<std::string>{"Lirabel.ini"});
+    };
+    if (!c.folderReadOnly) return body();
+    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsElsewhere,
+                         testing::Values(Elsewhere{"installedInAWritablePrefix", true, false},
+                                         Elsewhere{"installedInAReadOnlyPrefix", true, true},
+                                         Elsewhere{"portableInAReadOnlyFolder", false, true}),
+                         [](const testing::TestParamInfo<Elsewhere>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// On Wayland the window cannot learn where it stands: closing keeps the stored position (or
+// writes none), so a later start under X11 still puts the window where it was.
+TEST(SettingsFile, WithoutAKnownPositionTheStoredOneStays) {
+    TempFolder tmp;
+    const std::string path = tmp / "Lirabel.ini";
+    {
+        FileRun first(path);
+        first.load();
+        first.placement.normal = std::nullopt;
+        first.unload();
+        const std::string text = readBytes(path);
+        EXPECT_EQ(platform::ini::lookup(text, "WinPos", "Left"), std::nullopt);
+        EXPECT_EQ(platform::ini::lookup(text, "WinPos", "Top"), std::nullopt);
+        expectFileHolds(text, first);
+    }
+    writeBytes(path, intactFile);
+    FileRun run(path);
+    run.load();
+    run.app.form.selectOption1(0);
+    run.placement.normal = std::nullopt;
+    run.unload();
+    const std::string text = readBytes(path);
+    EXPECT_EQ(platform::ini::lookup(text, "WinPos", "Left"), "30");
+    EXPECT_EQ(platform::ini::lookup(text, "WinPos", "Top"), "40");
+    expectFileHolds(text, run);
+}
 
 } // namespace
 } // namespace lirabel::test

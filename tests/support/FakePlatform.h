@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,10 @@ struct FakePlacement final : platform::WindowPlacement {
         movedTo.push_back(p);
         normal = p;
     }
-    platform::Point normalTopLeft() const override { return normal; }
+    std::optional<platform::Point> normalTopLeft() const override { return normal; }
     int shows = 0;
     std::vector<platform::Point> movedTo;
-    platform::Point normal{100, 80};
+    std::optional<platform::Point> normal = platform::Point{100, 80}; // nothing: as on Wayland
 };
 
 // Replays a fixed sequence of numbers in [0, 1), over and over; counts the seeds.

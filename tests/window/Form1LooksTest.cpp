@@ -7,6 +7,9 @@
 #include "window/qt/LookColours.h"
 
 #include <QLabel>
+#include <QTransform>
+
+#include <cmath>
 
 namespace lirabel::test {
 namespace {
@@ -79,27 +82,52 @@ TEST(Form1Grab, DrawsLampsLooksAndPicturesInPlace) {
 
     EXPECT_EQ(shot.pixelColor(144 + 8, 317 + 8), QColor(0, 255, 0));             // lit green lamp
     EXPECT_EQ(shot.pixelColor(200 + 8, 317 + 8), QColor(255, 192, 192));         // idle red lamp
+    EXPECT_EQ(shot.pixelColor(144, 317 + 8), QColor(0, 128, 0));                 // green ring, left
+    EXPECT_EQ(shot.pixelColor(200 + 8, 317 + 16), QColor(128, 0, 0));            // red ring, bottom
     EXPECT_EQ(shot.pixelColor(17, 345), QColor(252, 63, 4));                     // inside the pressed frame
     EXPECT_EQ(shot.pixelColor(106, 345), window::buttonFace(run.w().palette())); // Show note: unavailable
 
-    // The empty staff at (128, 16), pixel for pixel where the picture is opaque, except where
-    // the upper syllable slot lies above it and shows its own picture.
-    const QImage staff = pictures::picture(101, 1.0).convertToFormat(QImage::Format_ARGB32);
+    // The empty staff at (128, 16) and the clef at (16, 16), pixel for pixel where the picture is
+    // opaque, except where the upper syllable slot lies above the staff, and except the outermost
+    // ring, which the single-line border covers; just outside it is the window's background.
     const QImage syllable = pictures::picture(301, 1.0).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(staff.size(), QSize(100, 290));
     const QRect slot(168, 64, syllable.width(), syllable.height());
-    int compared = 0;
-    for (int y = 0; y < staff.height(); ++y) {
-        for (int x = 0; x < staff.width(); ++x) {
-            const QPoint at(128 + x, 16 + y);
-            if (slot.contains(at)) continue;
-            const QColor want = staff.pixelColor(x, y);
-            if (want.alpha() != 255) continue;
-            ASSERT_EQ(shot.pixelColor(at), want) << "staff pixel " << x << "," << y;
-            ++compared;
+    const QColor ink = run.child<QLabel>("Image1").palette().color(QPalette::WindowText);
+    const QColor face = window::buttonFace(run.w().palette());
+    struct Shown {
+        const char* name;
+        int picture;
+        QRect place;
+    };
+    for (const Shown& s : {Shown{"Image1", 101, {128, 16, 100, 290}},
+                           Shown{"Image2", run.form().image2.picture, {16, 16, 60, 290}}}) {
+        SCOPED_TRACE(s.name);
+        const QImage picture = pictures::picture(s.picture, 1.0).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), s.place.size());
+        int compared = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint at = s.place.topLeft() + QPoint(x, y);
+                const bool ring = x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
+                if (ring) {
+                    ASSERT_EQ(shot.pixelColor(at), ink) << "border pixel " << x << "," << y;
+                    continue;
+                }
+                if (slot.contains(at)) continue;
+                const QColor want = picture.pixelColor(x, y);
+                if (want.alpha() != 255) continue;
+                ASSERT_EQ(shot.pixelColor(at), want) << "picture pixel " << x << "," << y;
+                ++compared;
+            }
         }
+        EXPECT_GT(compared, picture.width() * picture.height() / 2);
+        for (int y = s.place.top(); y <= s.place.bottom(); ++y) {
+            ASSERT_EQ(shot.pixelColor(s.place.left() - 1, y), face) << "left of the border, row " << y;
+            ASSERT_EQ(shot.pixelColor(s.place.right() + 1, y), face) << "right of the border, row " << y;
+        }
+        EXPECT_EQ(shot.pixelColor(s.place.left() + 5, s.place.top() - 1), face);
+        EXPECT_EQ(shot.pixelColor(s.place.left() + 5, s.place.bottom() + 1), face);
     }
-    EXPECT_GT(compared, 100 * 290 / 2);
     // A staff line: the picture's row 120 is the window's row 136, dark across the staff.
     EXPECT_LT(shot.pixelColor(178, 136).lightness(), 128);
     // The syllable slot lies above the staff.
@@ -111,6 +139,73 @@ TEST(Form1Grab, DrawsLampsLooksAndPicturesInPlace) {
                 ++syllableInk;
             }
     EXPECT_GT(syllableInk, 0);
+}
+
+// The lamp's ring at every device pixel ratio: exactly the border colour, one logical pixel
+// wide with no blend towards the fill, round, and smoothed only outside.
+TEST(LampImage, RingIsCrispInItsOwnColourAndRoundAtEveryRatio) {
+    for (const Lamp lamp : {Lamp::green, Lamp::red}) {
+        const window::LampColours colours = window::lampColours(lamp);
+        for (const bool lit : {false, true}) {
+            const QColor fill = lit ? colours.lit : colours.idle;
+            for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+                SCOPED_TRACE(QStringLiteral("lamp %1 lit %2 ratio %3")
+                                 .arg(static_cast<int>(lamp))
+                                 .arg(lit)
+                                 .arg(ratio)
+                                 .toStdString());
+                const QImage image = window::lampImage(colours.border, fill, 17, ratio);
+                const int n = int(std::lround(17 * ratio));
+                ASSERT_EQ(image.size(), QSize(n, n));
+                EXPECT_EQ(image.devicePixelRatio(), ratio);
+                const int ring = std::max(1, int(std::lround(ratio)));
+                const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+
+                EXPECT_EQ(at(n / 2, n / 2), fill);
+                for (const QPoint corner :
+                     {QPoint(0, 0), QPoint(n - 1, 0), QPoint(0, n - 1), QPoint(n - 1, n - 1)})
+                    EXPECT_EQ(at(corner.x(), corner.y()).alpha(), 0);
+                // Round: the same under mirroring and under swapping the axes.
+                EXPECT_EQ(image, image.mirrored(true, false));
+                EXPECT_EQ(image, image.mirrored(false, true));
+                EXPECT_EQ(image, image.transformed(QTransform(0, 1, 1, 0, 0, 0)));
+
+                // Along the middle row the ring is exactly `ring` border pixels, fill inside them.
+                int borderRun = 0;
+                for (int x = 0; x < n / 2 && at(x, n / 2) != fill; ++x)
+                    if (at(x, n / 2) == colours.border) ++borderRun;
+                EXPECT_EQ(borderRun, ring);
+
+                // From the centre outwards in 32 directions: fill, then at least one pixel of the
+                // border colour itself and nothing in between, then only the fading edge.
+                for (int k = 0; k < 32; ++k) {
+                    const double angle = k * 2 * M_PI / 32;
+                    enum { inFill, inRing, outside } part = inFill;
+                    for (double d = 0; d < n / 2.0; d += 0.25) {
+                        const int x = int(std::floor(n / 2.0 + d * std::cos(angle)));
+                        const int y = int(std::floor(n / 2.0 + d * std::sin(angle)));
+                        if (x < 0 || y < 0 || x >= n || y >= n) break;
+                        const QColor c = at(x, y);
+                        if (part == inFill && c != fill) {
+                            ASSERT_EQ(c, colours.border) << "direction " << k << ": blended inner edge";
+                            part = inRing;
+                        } else if (part == inRing && c != colours.border) {
+                            part = outside;
+                        }
+                        if (part == outside && c.alpha() > 0) {
+                            // Partly transparent border colour (to the rounding of premultiplying).
+                            ASSERT_LT(c.alpha(), 255) << "direction " << k;
+                            const int off = std::abs(c.red() - colours.border.red()) +
+                                            std::abs(c.green() - colours.border.green()) +
+                                            std::abs(c.blue() - colours.border.blue());
+                            ASSERT_LE(off, 3 * 255 / c.alpha()) << "direction " << k << ": the edge's colour";
+                        }
+                    }
+                    EXPECT_NE(part, inFill) << "direction " << k << ": no ring";
+                }
+            }
+        }
+    }
 }
 
 } // namespace

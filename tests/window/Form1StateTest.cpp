@@ -66,11 +66,9 @@ TEST(Form1Creation, ControlsSitAtTheirPlacesWithTheirCaptions) {
         EXPECT_EQ(widget.geometry(), p.geometry);
         EXPECT_EQ(widget.parentWidget()->objectName(), QString::fromUtf8(p.parent));
     }
-    // The bordered pictures keep the picture's own place; the border lies around it.
-    auto& image1 = run.child<QLabel>("Image1");
-    EXPECT_EQ(image1.contentsRect().translated(image1.pos()), QRect(128, 16, 100, 290));
-    auto& image2 = run.child<QLabel>("Image2");
-    EXPECT_EQ(image2.contentsRect().translated(image2.pos()), QRect(16, 16, 60, 290));
+    // The bordered pictures take exactly their place: the border lies inside it.
+    EXPECT_EQ(run.child<QLabel>("Image1").geometry(), QRect(128, 16, 100, 290));
+    EXPECT_EQ(run.child<QLabel>("Image2").geometry(), QRect(16, 16, 60, 290));
 
     EXPECT_EQ(run.child<QGroupBox>("Frame1").title(), QStringLiteral("譜表"));
     EXPECT_EQ(run.child<QGroupBox>("Frame2").title(), QStringLiteral("範囲"));

@@ -63,5 +63,26 @@ TEST(QtWindowPlacement, MovesWithoutResizingAndReadsTheSamePositionBack) {
     EXPECT_EQ(placement.normalTopLeft(), (platform::Point{window.pos().x(), window.pos().y()}));
 }
 
+TEST(QtWindowPlacement, OnlyPlatformsThatPlaceWindowsReportAPosition) {
+    const std::pair<const char*, bool> platforms[] = {{"xcb", true},
+                                                      {"offscreen", true},
+                                                      {"wayland", false},
+                                                      {"wayland-egl", false},
+                                                      {"Wayland-Brcm", false}};
+    for (const auto& [name, known] : platforms)
+        EXPECT_EQ(platformReportsWindowPositions(QString::fromLatin1(name)), known) << name;
+    EXPECT_TRUE(platformReportsWindowPositions(QGuiApplication::platformName()));
+}
+
+TEST(QtWindowPlacement, WhereWindowsCannotKnowTheirPlaceNoPositionIsReported) {
+    QWidget window;
+    window.setFixedSize(415, 480);
+    QtWindowPlacement placement(false);
+    placement.attach(window);
+    placement.moveAndShow({40, 30});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(placement.normalTopLeft(), std::nullopt);
+}
+
 } // namespace
 } // namespace lirabel::window

@@ -2,6 +2,7 @@
 #include "platform/ini/ProfileDisk.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +83,24 @@ FileText readFileText(const std::string& path) {
     }
     result.state = FileText::State::ok;
     return result;
+}
+
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+        const std::string next(target.data(), static_cast<std::size_t>(n));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return current;
+}
+
+bool writableByUser(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 void makeParentFolders(const std::string& path) {

@@ -21,12 +21,20 @@ struct FileText {
 // pipe, no permission): its content is unknown, so it must not be rewritten either.
 FileText readFileText(const std::string& path);
 
+// The file a path names once every symbolic link on the way to it is followed: a link's target
+// read relative to the link's own folder, the chain cut off after 40 links as the kernel does. A
+// link whose target does not exist yet gives that target, so a write creates it there.
+std::string followLinks(const std::string& path);
+
+// The user may write the file (the permission check of the real user, as a shell's test -w).
+bool writableByUser(const std::string& path);
+
 // Creates the folders leading to path that are missing, each readable by its owner only.
 void makeParentFolders(const std::string& path);
 
 // Writes text to a new file beside path (unique name, created exclusively, given mode), flushes
 // it to disk and renames it over path. On any failure the new file is removed and path is left as
-// it was. A symbolic link at path is itself replaced; the file it pointed to is not touched.
+// it was. A symbolic link at path is itself replaced (followLinks first to replace its target).
 bool replaceFileAtomically(const std::string& path, std::string_view text, mode_t mode);
 
 } // namespace lirabel::platform::ini

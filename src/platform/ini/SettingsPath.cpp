@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,17 +30,28 @@ std::string homeFolder() {
     return "";
 }
 
+std::string perUserFile(const SettingsPlace& place) {
+    if (!place.xdgConfigHome.empty() && place.xdgConfigHome.front() == '/')
+        return place.xdgConfigHome + "/Lirabel/" + fileName;
+    if (!place.home.empty()) return place.home + "/.config/Lirabel/" + fileName;
+    return "";
+}
+
 } // namespace
 
-std::string settingsPathFor(const std::string& exeFolder, const std::string& xdgConfigHome,
-                            const std::string& home,
-                            const std::function<bool(const std::string&)>& writable) {
-    const std::string beside = exeFolder.empty() ? "" : exeFolder + "/" + fileName;
-    if (!exeFolder.empty() && writable(exeFolder)) return beside;
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-    if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return xdgConfigHome + "/Lirabel/" + fileName;
-    if (!home.empty()) return home + "/.config/Lirabel/" + fileName;
-    return beside;
+ProfilePaths settingsPathsFor(const SettingsPlace& place) {
+    const std::string beside = place.exeFolder.empty() ? "" : place.exeFolder + "/" + fileName;
+    if (!place.installed && !place.exeFolder.empty() && place.writable(place.exeFolder))
+        return {beside, beside};
+    const std::string user = perUserFile(place);
+    if (user.empty()) {
+        // Nowhere of the user's own: a portable copy still tries beside itself, where the write
+        // quietly fails; an installed one never writes beside the installed binary.
+        return {beside, place.installed ? "" : beside};
+    }
+    // The per-user file once it exists; until then what a portable run left beside the program.
+    if (place.exists(user) || beside.empty()) return {user, user};
+    return {beside, user};
 }
 
 std::string executableFolder() {
@@ -52,9 +64,30 @@ std::string executableFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string settingsPath() {
-    return settingsPathFor(executableFolder(), environment("XDG_CONFIG_HOME"), homeFolder(),
-                           [](const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; });
+bool isInstalledCopy(const std::string& exeFolder) {
+    if (exeFolder.empty()) return false;
+    const std::string marker = exeFolder + "/" + LIRABEL_BIN_TO_DATA + "/lirabel/installed";
+    struct stat st {};
+    return ::stat(marker.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ProfilePaths settingsPathsAt(const std::string& exeFolder, const std::string& xdgConfigHome,
+                             const std::string& home) {
+    SettingsPlace place;
+    place.exeFolder = exeFolder;
+    place.installed = isInstalledCopy(exeFolder);
+    place.xdgConfigHome = xdgConfigHome;
+    place.home = home;
+    place.writable = [](const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; };
+    place.exists = [](const std::string& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0;
+    };
+    return settingsPathsFor(place);
+}
+
+ProfilePaths settingsPaths() {
+    return settingsPathsAt(executableFolder(), environment("XDG_CONFIG_HOME"), homeFolder());
 }
 
 } // namespace lirabel::platform

@@ -89,11 +89,11 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
         for (int i = 0; i < count && i < b.count; ++i)
             addLabel(b.labels[static_cast<std::size_t>(i)], model[i]);
     }
-    images_ = {{c_.image1, &f.image1, imageBorder},
-               {c_.image2, &f.image2, imageBorder},
-               {c_.image3[0], &f.image3[0], 0},
-               {c_.image3[1], &f.image3[1], 0},
-               {c_.image4, &f.image4, 0}};
+    images_ = {{c_.image1, &f.image1},
+               {c_.image2, &f.image2},
+               {c_.image3[0], &f.image3[0]},
+               {c_.image3[1], &f.image3[1]},
+               {c_.image4, &f.image4}};
 
     connectClicks();
     c_.picture2->setFocus(Qt::OtherFocusReason);
@@ -144,9 +144,10 @@ void Form1::syncImage(ImageView& v) {
             v.widget->clear();
         } else {
             v.widget->setPixmap(QPixmap::fromImage(*image));
-            // Natural size: the control takes the picture's size, its top-left corner stays.
+            // Natural size: the control takes the picture's size, its top-left corner stays; a
+            // border lies over the picture's outer ring, inside that size.
             const QSize size = pictures::pictureSize(id);
-            if (size.isValid()) v.widget->resize(size + QSize(2 * v.bordered, 2 * v.bordered));
+            if (size.isValid()) v.widget->resize(size);
         }
         v.shownPicture = id;
         v.shownRatio = ratio;

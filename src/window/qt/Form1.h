@@ -56,7 +56,6 @@ private:
     struct ImageView {
         QLabel* widget;
         const ImageControl* model;
-        int bordered;
         int shownPicture = 0;
         qreal shownRatio = 0;
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/Form1Controls.h"
 
+#include "window/qt/BorderedImage.h"
 #include "window/qt/FrameBox.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/WindowFonts.h"
@@ -42,14 +43,9 @@ QLabel* fieldLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignm
 }
 
 QLabel* imageLabel(QWidget& parent, const QString& name, QRect place, bool bordered) {
-    auto* label = new QLabel(&parent);
+    QLabel* label = bordered ? new BorderedImage(&parent) : new QLabel(&parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (bordered) {
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setLineWidth(imageBorder);
-        place.adjust(-imageBorder, -imageBorder, imageBorder, imageBorder);
-    }
     label->setGeometry(place);
     return label;
 }

@@ -54,10 +54,6 @@ struct Form1Controls {
     QFrame* line1 = nullptr;
 };
 
-// The one-pixel border drawn around Image1 and Image2, outside the picture: the picture itself
-// sits at the control's place.
-inline constexpr int imageBorder = 1;
-
 // Builds every control as a child of `window` at its place and size, with its caption, font,
 // alignment, border and colours. Picture2 comes first in the tab order. Texts, pictures, looks
 // and states are left to the window's sync from the model.

@@ -24,6 +24,13 @@ QList<QRect> availableAreas() {
 
 } // namespace
 
+bool platformReportsWindowPositions(const QString& platformName) {
+    return !platformName.startsWith(QLatin1String("wayland"), Qt::CaseInsensitive);
+}
+
+QtWindowPlacement::QtWindowPlacement()
+    : positionsKnown_(platformReportsWindowPositions(QGuiApplication::platformName())) {}
+
 void QtWindowPlacement::show() {
     if (window_) showRaised(*window_);
 }
@@ -36,8 +43,8 @@ void QtWindowPlacement::moveAndShow(platform::Point topLeft) {
     showRaised(*window_);
 }
 
-platform::Point QtWindowPlacement::normalTopLeft() const {
-    if (!window_) return {};
+std::optional<platform::Point> QtWindowPlacement::normalTopLeft() const {
+    if (!window_ || !positionsKnown_) return std::nullopt;
     QPoint p = window_->pos();
     if (window_->isMaximized() || window_->isFullScreen()) {
         // normalGeometry is the client rectangle; shift it by the frame's left and top edges.
@@ -45,7 +52,7 @@ platform::Point QtWindowPlacement::normalTopLeft() const {
         p = window_->normalGeometry().topLeft() - frameEdge;
     }
     // A minimised window keeps the position it had before; pos() still reports it.
-    return {p.x(), p.y()};
+    return platform::Point{p.x(), p.y()};
 }
 
 } // namespace lirabel::window

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SIGTERM, SIGHUP and SIGINT close the window through a self-pipe, without disturbing the code
+// they interrupt, and leave nothing behind once the program is done with them.
+#include "TerminationSignals.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+namespace lirabel {
+namespace {
+
+int openFileCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+void (*currentHandler(int sig))(int) {
+    struct sigaction action {};
+    sigaction(sig, nullptr, &action);
+    return action.sa_handler;
+}
+
+TEST(TerminationSignals, EverySignalClosesOnceAtTheNextPumpAndErrnoIsKept) {
+    int argc = 1;
+    char name[] = "program_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    int closes = 0;
+    const TerminationSignals handling([&closes] { ++closes; });
+    // More signals than the pipe holds (64 KiB): once it is full the handler's write fails, and
+    // the code a signal interrupts must still find errno as it left it.
+    constexpr int sent = 70000;
+    constexpr int kinds[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int i = 0; i < sent; ++i) {
+        errno = ENOTTY;
+        std::raise(kinds[i % 3]);
+        ASSERT_EQ(errno, ENOTTY) << "after signal " << i;
+    }
+    EXPECT_EQ(closes, 0) << "the close waits for the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    for (const int sig : kinds) {
+        std::raise(sig);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(closes, 4);
+}
+
+TEST(TerminationSignals, AtTheEndTheDefaultHandlersAreBackAndThePipeIsClosed) {
+    int argc = 1;
+    char name[] = "program_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const int before = openFileCount();
+    {
+        const TerminationSignals handling([] {});
+        EXPECT_EQ(openFileCount(), before + 2);
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT}) EXPECT_NE(currentHandler(sig), SIG_DFL) << sig;
+    }
+    EXPECT_EQ(openFileCount(), before);
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) EXPECT_EQ(currentHandler(sig), SIG_DFL) << sig;
+}
+
+} // namespace
+} // namespace lirabel
