@@ -45,14 +45,16 @@ TEST(Form1Keys, KeyPreviewDispatchesBeforeTheFocusedControl) {
     EXPECT_EQ(run.form().option1Selected(), 0);
 }
 
-TEST(Form1Keys, RepeatsReachTheDispatcherAndOnlyRealReleasesTheValves) {
+TEST(Form1Keys, RepeatsReachTheDispatcherMarkedAndOnlyRealReleasesTheValves) {
     WindowRun run(true);
     run.key(QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
+    // A repeat handled while its key is up (the fake keyboard holds nothing) is known for one and
+    // dropped; taken for a press it would step again.
     run.key(QEvent::KeyRelease, Qt::Key_Right, true);
     run.key(QEvent::KeyPress, Qt::Key_Right, true);
     run.key(QEvent::KeyRelease, Qt::Key_Right);
-    // The repeat is a press of its own: the next question again.
-    EXPECT_EQ(run.t.app.state.currentQuestion, 2);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
 
     run.t.app.state.valve1Up = false;
     run.key(QEvent::KeyRelease, Qt::Key_1, true);

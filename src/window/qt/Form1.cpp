@@ -194,14 +194,16 @@ void Form1::syncFromModel() {
 
 void Form1::preview(QEvent& event) {
     if (app_.closed) return;
+    // What the keys looked like before this event says nothing about them now.
+    if (keyState_) keyState_->endPollPass();
     switch (event.type()) {
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(event);
         const int code = platform::virtualKeyCode(key);
         if (code == 0) return;
         if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
-        // Repeats go to the dispatcher too: its flags make a held key's repeats harmless.
-        dispatchKey(app_, code);
+        // Repeats go to the dispatcher too, marked, so it can tell them from presses.
+        dispatchKey(app_, code, key.isAutoRepeat() ? KeyPress::repeat : KeyPress::fresh);
         syncFromModel();
         return;
     }
