@@ -34,7 +34,8 @@ void labelMouseDown(Lirabel& app, LabelButton button, int mouseButton);
 // nests one level deeper each time. The limit keeps the stack bounded however fast keys arrive;
 // it lies well above what fast play reaches (15 answers a second for 10 s nest about 150 deep)
 // and, at the stack one level takes through the real window's pump, well inside the event
-// thread's stack (bench/commands/measure-nesting-stack.sh).
+// thread's stack (measured by bench/commands/NestingStack.cpp: about 0.6 KiB a level,
+// 1.3 KiB under AddressSanitizer).
 inline constexpr int nestingLimit = 256;
 
 // The code a label button sends.
