@@ -80,6 +80,7 @@ private:
         Ms time = from;
         Ms lastRelease = from;
         Ms mouseFree = from;
+        std::map<int, Ms> keyFree;
         while (time < to) {
             time += pick(15, 350);
             const int kind = pick(0, 99);
@@ -88,7 +89,11 @@ private:
                 const int code = keyPool[pick(0, static_cast<int>(std::size(keyPool)) - 1)];
                 const bool longHold = pick(0, 9) == 0;
                 const Ms hold = longHold ? pick(400, 1'600) : pick(5, 250);
+                // A key still down cannot go down again; its release must come first.
+                Ms& free = keyFree[code];
+                if (time <= free) continue;
                 t.events.holdKey(code, time, time + hold, 500, 33);
+                free = time + hold;
                 lastRelease = std::max(lastRelease, time + hold);
             } else if (kind < 82) {
                 if (time < mouseFree) continue;
@@ -160,8 +165,8 @@ private:
     // What the drill must do with this key, judged from the state it is about to see.
     void judgeAhead(TestApp& t, bool down, int code, bool repeat) {
         if (std::getenv("LIRABEL_SOAK_TRACE"))
-            std::printf("%lld %s %d q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
-                        static_cast<long long>(t.events.now()), down ? "down" : "up", code,
+            std::printf("%lld %s %d%s q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
+                        static_cast<long long>(t.events.now()), down ? "down" : "up", code, repeat ? "r" : "",
                         t.app.state.currentQuestion, t.app.state.questionCount, t.app.state.inputReady,
                         t.app.state.correctCount, t.app.state.wrongCount, oracle_.correct, oracle_.wrong,
                         t.app.nesting);
@@ -190,14 +195,17 @@ private:
         bool green, red;
         bool operator==(const Signature&) const = default;
     };
-    Signature signature(const TestApp& t) const {
-        std::size_t ons = 0;
-        for (const auto& n : t.midi.notes()) ons += n.on;
+    Signature signature(const TestApp& t) {
+        // Note-ons counted as they come, so a check stays cheap however long the storm.
+        for (; midiSeen_ < t.midi.sent.size(); ++midiSeen_) {
+            const MidiRecord& r = t.midi.sent[midiSeen_];
+            if (r.out != 0 && (r.message & 0xF0u) == 0x90u) ++noteOns_;
+        }
         const DrillState& s = t.app.state;
         return {s.correctCount,
                 s.wrongCount,
                 s.currentQuestion,
-                ons,
+                noteOns_,
                 lampLit(t.app.form, Lamp::green),
                 lampLit(t.app.form, Lamp::red)};
     }
@@ -246,11 +254,13 @@ private:
     void immediate(TestApp& t, Frame& f) {
         f.immediateSeen = true;
         const Signature now = signature(t);
-        if (f.autoNote && isNav(f.code) && now.position != f.before.position) {
-            const int steps = ++navSteps_[f.code];
-            if (steps > navPresses_[f.code])
-                failAt(t, "the automatic note on, yet the position moved more often than Right or Left was "
-                          "pressed");
+        // A step back to position 0 sounds no note and holds nothing: a Left still held may then
+        // step again with its repeats once Right has moved on, as its gate allows.
+        if (f.autoNote && isNav(f.code) && now.position != f.before.position && now.position >= 1) {
+            // Every step, by the press or by a repeat of the key it holds, counts for the key's
+            // last press; the automatic note holds the key, so that press gets one step.
+            if (++stepsSincePress_[f.code] > 1)
+                failAt(t, "the automatic note on, yet one press of Right or Left stepped twice");
         }
     }
 
@@ -265,7 +275,7 @@ private:
         int code = d.code;
         if (d.kind == Kind::mouseDown) code = d.code == 1 ? buttonKeyCode(d.button) : 0;
         const bool press = d.kind == Kind::keyDown || (d.kind == Kind::mouseDown && d.code == 1);
-        if (press && !d.repeat && isNav(code)) ++navPresses_[code];
+        if (press && !d.repeat && isNav(code)) stepsSincePress_[code] = 0;
         const DrillState& s = t.app.state;
         const bool autoNote = press && s.soundReady && s.sound.midiDeviceCount > 0 && t.app.form.ticked(4);
         const bool stale = d.kind == Kind::keyDown && d.repeat && !t.events.held(d.code);
@@ -333,7 +343,8 @@ private:
     std::vector<Frame> stack_;
     int running_ = -1;
     int lastCounts_ = 0;
-    std::map<int, int> navPresses_, navSteps_;
+    std::map<int, int> stepsSincePress_;
+    std::size_t midiSeen_ = 0, noteOns_ = 0;
     SoakResult result_;
 };
 
