@@ -30,7 +30,6 @@ private:
 namespace detail {
 
 bool tick(Lirabel& app, int ms) {
-    runDeferredKeys(app);
     if (app.closed) return false;
     app.services.events.pumpEvents();
     if (app.closed) return false;
@@ -75,34 +74,17 @@ void runKey(Lirabel& app, int code) {
 
 } // namespace
 
-void dispatchKey(Lirabel& app, int code) {
-    if (app.closed) return;
-    if (app.nesting >= nestingLimit) {
-        app.deferredKeys.push_back({code, false});
-        return;
+void dispatchKey(Lirabel& app, int code, KeyPress press) {
+    if (app.closed || app.nesting >= nestingLimit) return;
+    if (press == KeyPress::repeat) {
+        if (code >= key::letterA && code <= key::letterH) return;
+        if (!app.services.events.keyIsDown(code)) return;
     }
     runKey(app, code);
-    if (app.nesting == 0) runDeferredKeys(app);
 }
 
 void valveKeyUp(Lirabel& app, int code) {
-    if (!app.deferredKeys.empty()) {
-        app.deferredKeys.push_back({code, true});
-        return;
-    }
     releaseValveKey(app, code);
-}
-
-void runDeferredKeys(Lirabel& app) {
-    while (!app.deferredKeys.empty() && app.nesting < nestingLimit && !app.closed) {
-        const Lirabel::DeferredKey k = app.deferredKeys.front();
-        app.deferredKeys.pop_front();
-        if (k.keyUp) {
-            releaseValveKey(app, k.code);
-        } else {
-            runKey(app, k.code);
-        }
-    }
 }
 
 int buttonKeyCode(LabelButton button) {

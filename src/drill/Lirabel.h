@@ -9,8 +9,6 @@
 #include "platform/WindowPlacement.h"
 #include "window/Form.h"
 
-#include <deque>
-
 namespace lirabel {
 
 // The platform services one program run talks to.
@@ -40,14 +38,6 @@ struct Lirabel {
     // How deep command handlers are nested inside each other's waits right now, and the most seen.
     int nesting = 0;
     int deepestNesting = 0;
-
-    // Keys that arrived while handlers were nested as deep as they may go, in arrival order; each
-    // runs at the next tick of a shallower handler (key-ups wait behind them to keep the order).
-    struct DeferredKey {
-        int code;
-        bool keyUp;
-    };
-    std::deque<DeferredKey> deferredKeys;
 
     Services services;
 };

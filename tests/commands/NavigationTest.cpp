@@ -86,8 +86,9 @@ TEST(NextHold, WithoutTheAutomaticNoteEveryRepeatStepsOn) {
     EXPECT_EQ(t.app.state.currentQuestion, 11);
     EXPECT_EQ(t.app.form.label2.text, "11/17");
     EXPECT_TRUE(t.midi.notes().empty());
-    // Each next went from pressed to white without a loop: nothing polled, nothing nested.
-    EXPECT_TRUE(t.events.polled.empty());
+    // Each next went from pressed to white without a loop: nothing nested, and nothing polled but
+    // Right itself, once for each repeat, to see that it is still held.
+    EXPECT_EQ(t.events.polled, std::vector<int>(10, key::right));
     EXPECT_EQ(t.app.deepestNesting, 1);
     EXPECT_EQ(look(t, LabelButton::next), Look::white);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -43,8 +44,17 @@ public:
             t.profile.set("Config", "Check" + std::to_string(n), std::to_string(pick(0, 1)));
         t.load();
         app_ = &t.app;
-        t.events.beforeKey = [&](bool down, int code) { judgeAhead(t, down, code); };
-        t.events.afterEach = [&] { checkAlways(t); };
+        t.events.beforeEach = [&](const FakeEvents::Delivery& d) {
+            using Kind = FakeEvents::Delivery::Kind;
+            if (d.kind == Kind::keyDown || d.kind == Kind::keyUp)
+                judgeAhead(t, d.kind == Kind::keyDown, d.code, d.repeat);
+            if (d.kind == Kind::mouseDown && d.code == 1) judgeAhead(t, true, buttonKeyCode(d.button), false);
+            enter(t, d);
+        };
+        t.events.afterEach = [&](const FakeEvents::Delivery&) {
+            leave(t);
+            checkAlways(t);
+        };
 
         const Ms end = Ms{minutes_} * 60'000;
         Ms now = 1'000;
@@ -70,6 +80,7 @@ private:
         Ms time = from;
         Ms lastRelease = from;
         Ms mouseFree = from;
+        std::map<int, Ms> keyFree;
         while (time < to) {
             time += pick(15, 350);
             const int kind = pick(0, 99);
@@ -78,7 +89,11 @@ private:
                 const int code = keyPool[pick(0, static_cast<int>(std::size(keyPool)) - 1)];
                 const bool longHold = pick(0, 9) == 0;
                 const Ms hold = longHold ? pick(400, 1'600) : pick(5, 250);
+                // A key still down cannot go down again; its release must come first.
+                Ms& free = keyFree[code];
+                if (time <= free) continue;
                 t.events.holdKey(code, time, time + hold, 500, 33);
+                free = time + hold;
                 lastRelease = std::max(lastRelease, time + hold);
             } else if (kind < 82) {
                 if (time < mouseFree) continue;
@@ -148,17 +163,18 @@ private:
     }
 
     // What the drill must do with this key, judged from the state it is about to see.
-    void judgeAhead(TestApp& t, bool down, int code) {
-        // A key deferred at the nesting limit is judged later than it arrives.
-        if (t.app.nesting >= nestingLimit || !t.app.deferredKeys.empty()) uncheckedBurst_ = true;
+    void judgeAhead(TestApp& t, bool down, int code, bool repeat) {
         if (std::getenv("LIRABEL_SOAK_TRACE"))
-            std::printf("%lld %s %d q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
-                        static_cast<long long>(t.events.now()), down ? "down" : "up", code,
+            std::printf("%lld %s %d%s q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
+                        static_cast<long long>(t.events.now()), down ? "down" : "up", code, repeat ? "r" : "",
                         t.app.state.currentQuestion, t.app.state.questionCount, t.app.state.inputReady,
                         t.app.state.correctCount, t.app.state.wrongCount, oracle_.correct, oracle_.wrong,
                         t.app.nesting);
         sync(t);
-        if (!down) return;
+        // Past the nesting limit a key is dropped; a letter's repeat never answers, and no repeat
+        // of a key already let go does anything.
+        if (!down || t.app.nesting >= nestingLimit) return;
+        if (repeat && ((code >= 65 && code <= 72) || !t.events.held(code))) return;
         const DrillState& s = t.app.state;
         const auto q = static_cast<std::size_t>(s.currentQuestion);
         if (code >= 65 && code <= 72 && s.inputReady && s.currentQuestion >= 1) {
@@ -170,6 +186,112 @@ private:
                    t.app.form.option1Selected() == 2 && s.currentQuestion > 0) {
             uncheckedBurst_ = true;
         }
+    }
+
+    // What a key may have changed: the counters, the position, the notes begun, the lamps.
+    struct Signature {
+        int correct, wrong, position;
+        std::size_t noteOns;
+        bool green, red;
+        bool operator==(const Signature&) const = default;
+    };
+    Signature signature(const TestApp& t) {
+        // Note-ons counted as they come, so a check stays cheap however long the storm.
+        for (; midiSeen_ < t.midi.sent.size(); ++midiSeen_) {
+            const MidiRecord& r = t.midi.sent[midiSeen_];
+            if (r.out != 0 && (r.message & 0xF0u) == 0x90u) ++noteOns_;
+        }
+        const DrillState& s = t.app.state;
+        return {s.correctCount,
+                s.wrongCount,
+                s.currentQuestion,
+                noteOns_,
+                lampLit(t.app.form, Lamp::green),
+                lampLit(t.app.form, Lamp::red)};
+    }
+
+    // One event being delivered, with what it found.
+    struct Frame {
+        FakeEvents::Delivery d;
+        int code; // the key code it sends (a left press on a label: the label's code)
+        Signature before;
+        bool staleRepeat; // a repeat whose key was already up
+        bool autoNote;    // next and back would hold the key with the automatic note
+        bool immediateSeen = false;
+        int judgements = 0;
+        int nested = 0;
+    };
+
+    static bool isNav(int code) { return code == 39 || code == 37; }
+    static bool isAnswer(int code) {
+        return (code >= 65 && code <= 72) || (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
+    }
+
+    // Checks after each hook that the judgements seen since the previous one belong to the event
+    // that was running then: a fresh answer key delivered in this very pump, judged once.
+    void attributeJudgements(TestApp& t) {
+        const DrillState& s = t.app.state;
+        // A reset only ever lowers the sum; a rise is a judgement.
+        const bool judged = s.correctCount + s.wrongCount > lastCounts_;
+        if (judged && (s.correctCount + s.wrongCount) - lastCounts_ != 1)
+            failAt(t, "two answers judged between two events");
+        if (judged) {
+            if (stack_.empty() || running_ < 0) {
+                failAt(t, "an answer judged while no key was being handled");
+            } else {
+                Frame& f = stack_[static_cast<std::size_t>(running_)];
+                const bool key = f.d.kind == FakeEvents::Delivery::Kind::keyDown;
+                if (!key || !isAnswer(f.code))
+                    failAt(t, "an answer judged inside an event that is no answer key");
+                if (f.d.repeat && f.code >= 65 && f.code <= 72) failAt(t, "a letter judged from a repeat");
+                if (++f.judgements > 1) failAt(t, "one key judged twice (a key run later than its pump)");
+            }
+        }
+        lastCounts_ = s.correctCount + s.wrongCount;
+    }
+
+    // The effects a command has before it first pumps are its own: nothing else ran in between.
+    void immediate(TestApp& t, Frame& f) {
+        f.immediateSeen = true;
+        const Signature now = signature(t);
+        // A step back to position 0 sounds no note and holds nothing: a Left still held may then
+        // step again with its repeats once Right has moved on, as its gate allows.
+        if (f.autoNote && isNav(f.code) && now.position != f.before.position && now.position >= 1) {
+            // Every step, by the press or by a repeat of the key it holds, counts for the key's
+            // last press; the automatic note holds the key, so that press gets one step.
+            if (++stepsSincePress_[f.code] > 1)
+                failAt(t, "the automatic note on, yet one press of Right or Left stepped twice");
+        }
+    }
+
+    void enter(TestApp& t, const FakeEvents::Delivery& d) {
+        attributeJudgements(t);
+        if (!stack_.empty()) {
+            Frame& top = stack_.back();
+            ++top.nested;
+            if (!top.immediateSeen) immediate(t, top);
+        }
+        using Kind = FakeEvents::Delivery::Kind;
+        int code = d.code;
+        if (d.kind == Kind::mouseDown) code = d.code == 1 ? buttonKeyCode(d.button) : 0;
+        const bool press = d.kind == Kind::keyDown || (d.kind == Kind::mouseDown && d.code == 1);
+        if (press && !d.repeat && isNav(code)) stepsSincePress_[code] = 0;
+        const DrillState& s = t.app.state;
+        const bool autoNote = press && s.soundReady && s.sound.midiDeviceCount > 0 && t.app.form.ticked(4);
+        const bool stale = d.kind == Kind::keyDown && d.repeat && !t.events.held(d.code);
+        stack_.push_back(Frame{d, code, signature(t), stale, autoNote});
+        running_ = static_cast<int>(stack_.size()) - 1;
+    }
+
+    void leave(TestApp& t) {
+        attributeJudgements(t);
+        if (stack_.empty()) return;
+        Frame& f = stack_.back();
+        if (!f.immediateSeen) immediate(t, f);
+        if (f.staleRepeat && (signature(t) != f.before || f.nested > 0))
+            failAt(t, "a repeat handled after its key was let go moved, judged, sounded or pumped");
+        stack_.pop_back();
+        running_ = static_cast<int>(stack_.size()) - 1;
     }
 
     void checkAlways(TestApp& t) {
@@ -192,7 +314,6 @@ private:
         ++result_.restChecks;
         const DrillState& s = t.app.state;
         if (t.app.nesting != 0) failAt(t, "a handler is still running at rest");
-        if (!t.app.deferredKeys.empty()) failAt(t, "keys are left waiting at rest");
         if (!t.midi.sounding().empty()) failAt(t, "a note is left sounding");
         if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
             failAt(t, "a lamp is left lit");
@@ -219,6 +340,11 @@ private:
     Lirabel* app_ = nullptr;
     Oracle oracle_;
     bool uncheckedBurst_ = false;
+    std::vector<Frame> stack_;
+    int running_ = -1;
+    int lastCounts_ = 0;
+    std::map<int, int> stepsSincePress_;
+    std::size_t midiSeen_ = 0, noteOns_ = 0;
     SoakResult result_;
 };
 

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace {
+
+using Ms = lirabel::test::FakeEvents::Ms;
 
 int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -43,31 +47,90 @@ TEST(Soak, InvariantsHoldThroughSeededStorms) {
                 static_cast<double>(totalMs) / 3.6e6, deepest, restChecks, counterChecks);
 }
 
-// Letters hammered faster than a feedback lasts: each new answer runs inside the previous one's
-// lamp ticks, so without a limit the handlers would nest one deeper per key for as long as the
-// keys keep coming. The dispatcher holds them at the limit, and still every answer is judged.
-TEST(Soak, HammeredAnswersStayWithinTheNestingLimit) {
+// A burst of keys faster than a feedback lasts nests each answer inside the previous one's lamp
+// ticks. Within a second after the burst's last key, plus the lamp time of its last answer, the
+// drill must be at rest: no judgement, count, step, lit lamp or note-on from then on, however deep
+// the handlers went (outer loops may still run out their ticks, silently).
+struct Burst {
+    const char* name;
+    int keys;
+    Ms spanMs;
+    bool lettersOnly;    // otherwise any key of the pool, digits and commands included
+    bool withinTheLimit; // ordinary fast play: never reaches the nesting limit, every letter judged
+};
+
+class KeyBurst : public ::testing::TestWithParam<Burst> {};
+
+TEST_P(KeyBurst, SettlesSoonAfterTheLastKey) {
+    const Burst& b = GetParam();
     lirabel::test::TestApp t;
     t.profile.set("Config", "Check5", "0");
     t.load();
     t.events.holdKey(39, 0, 20);
-    const int taps = 600;
+    std::mt19937 rng(7);
     const int letters[] = {65, 66, 67, 68, 69, 70, 71, 72};
-    for (int i = 0; i < taps; ++i) {
-        const int at = 1'000 + 100 * i;
-        t.events.holdKey(letters[i % 8], at, at + 20);
+    const int pool[] = {39, 37, 38, 40, 32, 27, 65, 66, 67, 68, 69, 70, 71, 72, 48, 49, 50, 51, 96, 97};
+    constexpr Ms from = 1'000;
+    Ms last = from;
+    int lettersPressed = 0;
+    for (int i = 0; i < b.keys; ++i) {
+        last = from + b.spanMs * i / b.keys;
+        const int code = b.lettersOnly ? letters[i % 8] : pool[rng() % std::size(pool)];
+        lettersPressed += code >= 65 && code <= 72;
+        t.events.holdKey(code, last, last + 5 + static_cast<Ms>(rng() % 25));
     }
-    t.events.runUntilIdle(1'000 + 100 * taps + 60'000);
+    // The last answer's lamp: ten ticks at most, one more for a wrong one.
+    const Ms settled = last + 1'000 + 550;
+    struct Signature {
+        int correct, wrong, position;
+        std::size_t noteOns;
+        bool green, red;
+        bool operator==(const Signature&) const = default;
+    };
+    auto signature = [&] {
+        std::size_t ons = 0;
+        for (const auto& n : t.midi.notes()) ons += n.on;
+        const auto& s = t.app.state;
+        return Signature{s.correctCount,
+                         s.wrongCount,
+                         s.currentQuestion,
+                         ons,
+                         lirabel::lampLit(t.app.form, lirabel::Lamp::green),
+                         lirabel::lampLit(t.app.form, lirabel::Lamp::red)};
+    };
+    std::optional<Signature> atRest;
+    int probes = 0;
+    Ms firstMove = -1;
+    for (Ms at = settled; at < settled + 120'000; at += 10) {
+        t.events.at(at, [&] {
+            ++probes;
+            const Signature now = signature();
+            if (!atRest) atRest = now;
+            if (firstMove < 0 && (now != *atRest || now.green || now.red)) firstMove = t.events.now();
+        });
+    }
+    t.events.runUntilIdle();
 
-    EXPECT_EQ(t.app.deepestNesting, lirabel::nestingLimit);
+    EXPECT_GT(probes, 0);
+    EXPECT_EQ(firstMove, -1) << "the drill judged, counted, stepped, sounded or lit a lamp on its own, "
+                             << firstMove - last << " ms after the last key";
     EXPECT_EQ(t.app.nesting, 0);
-    EXPECT_TRUE(t.app.deferredKeys.empty());
-    EXPECT_EQ(t.app.state.correctCount + t.app.state.wrongCount, taps) << "every answer is judged";
-    EXPECT_GT(t.app.state.correctCount, 0);
-    EXPECT_FALSE(lirabel::lampLit(t.app.form, lirabel::Lamp::green));
-    EXPECT_FALSE(lirabel::lampLit(t.app.form, lirabel::Lamp::red));
-    EXPECT_TRUE(t.app.state.inputReady && t.app.state.soundReady && t.app.state.navReady);
     EXPECT_TRUE(t.midi.sounding().empty());
+    if (b.withinTheLimit) {
+        EXPECT_LT(t.app.deepestNesting, lirabel::nestingLimit);
+        EXPECT_EQ(t.app.state.correctCount + t.app.state.wrongCount, lettersPressed) << "every answer judged";
+    } else {
+        EXPECT_LE(t.app.deepestNesting, lirabel::nestingLimit);
+    }
+    const auto& s = t.app.state;
+    EXPECT_TRUE(s.inputReady && s.soundReady && s.navReady && s.chordReady);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bursts, KeyBurst,
+                         ::testing::Values(Burst{"letters12PerSecondFor4s", 48, 4'000, true, true},
+                                           Burst{"letters15PerSecondFor10s", 150, 10'000, true, true},
+                                           Burst{"any600In4s", 600, 4'000, false, false},
+                                           Burst{"letters100PerSecondFor6s", 600, 6'000, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -35,9 +35,16 @@ void FakeEvents::add(Event e) {
 
 void FakeEvents::holdKey(int code, Ms down, Ms up, Ms repeatDelay, Ms repeatEvery) {
     if (up < down) throw std::invalid_argument("key let go before it was pressed");
+    if (repeatDelay < 0) repeatDelay = repeatDelay_;
+    if (repeatEvery < 0) repeatEvery = repeatEvery_;
     add(make(down, Kind::keyDown, code));
+    // The server repeats for as long as the key is down, up to the last moment before the release.
     if (repeatEvery > 0)
-        for (Ms t = down + repeatDelay; t < up; t += repeatEvery) add(make(t, Kind::keyDown, code));
+        for (Ms t = down + repeatDelay; t < up; t += repeatEvery) {
+            Event e = make(t, Kind::keyDown, code);
+            e.repeat = true;
+            add(std::move(e));
+        }
     add(make(up, Kind::keyUp, code));
 }
 
@@ -78,32 +85,47 @@ bool FakeEvents::liveDown(int code) {
     return it != down_.end() && it->second;
 }
 
+bool FakeEvents::held(int code) {
+    return liveDown(code);
+}
+
 bool FakeEvents::keyIsDown(int code) {
     polled.push_back(code);
-    return liveDown(code);
+    // The real backend asks the server for the whole keyboard and pointer at once and answers the
+    // polls after it from that reply until the snapshot is forgotten; so does this one.
+    if (!snapshotFresh_) {
+        applyDue();
+        snapshot_ = down_;
+        snapshotFresh_ = true;
+        ++snapshotsTaken;
+    }
+    const auto it = snapshot_.find(code);
+    return it != snapshot_.end() && it->second;
 }
 
 void FakeEvents::waitMs(int ms) {
     now_ += ms;
+    forgetSnapshot();
 }
 
 void FakeEvents::deliver(Event& e) {
     e.delivered = true;
     if (!app_ || app_->closed) return;
-    if (beforeKey && (e.kind == Kind::keyDown || e.kind == Kind::keyUp))
-        beforeKey(e.kind == Kind::keyDown, e.code);
-    if (beforeKey && e.kind == Kind::mouseDown && e.code == 1) beforeKey(true, buttonKeyCode(e.button));
+    const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};
+    if (beforeEach) beforeEach(d);
+    // Every event that reaches the window ends the poll pass it interrupts.
+    forgetSnapshot();
     switch (e.kind) {
-    case Kind::keyDown: dispatchKey(*app_, e.code); break;
+    case Kind::keyDown: dispatchKey(*app_, e.code, e.repeat ? KeyPress::repeat : KeyPress::fresh); break;
     case Kind::keyUp: valveKeyUp(*app_, e.code); break;
     case Kind::mouseDown: labelMouseDown(*app_, e.button, e.code); break;
     case Kind::mouseUp: break;
     case Kind::call: e.call(); break;
     }
-    if (afterEach) afterEach();
+    if (afterEach) afterEach(d);
 }
 
-void FakeEvents::pumpEvents() {
+void FakeEvents::deliverDue() {
     // Deliver in time order every event that is due; a handler may pump again, nested, and
     // deliver later ones itself, so the cursor is read afresh each time. Copy out the event first:
     // a handler may schedule new ones, which moves the vector.
@@ -113,10 +135,18 @@ void FakeEvents::pumpEvents() {
     }
 }
 
+void FakeEvents::pumpEvents() {
+    forgetSnapshot();
+    deliverDue();
+    forgetSnapshot();
+}
+
 void FakeEvents::runUntilIdle(Ms until) {
+    // The window's own event loop: it hands each event to its handler directly, without going
+    // through pumpEvents, just as the toolkit's loop does between commands.
     while (nextToDeliver_ < events_.size() && !(app_ && app_->closed)) {
         if (events_[nextToDeliver_].at > now_) now_ = events_[nextToDeliver_].at;
-        pumpEvents();
+        deliverDue();
     }
     if (until > now_) now_ = until;
 }

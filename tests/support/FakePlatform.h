@@ -5,6 +5,11 @@
 // script of key and mouse presses at given milliseconds, keyIsDown answering the live state at the
 // current virtual time, pumpEvents delivering the events whose time has come, nested, through the
 // same entry points the real window calls.
+//
+// It is as unkind as an X server: a held key auto-repeats at the server's delay and rate (a repeat
+// can land in any wait, the very last one before the release included, and is handled only after
+// the key is up), and keyIsDown answers from one snapshot of the whole keyboard that lives exactly
+// as long as the real backend keeps its own.
 
 #include "drill/Lirabel.h"
 
@@ -30,9 +35,18 @@ public:
 
     Ms now() const { return now_; }
 
-    // A key held from `down` to `up`: one key-down at `down`, auto-repeated key-downs from
-    // down + repeatDelay every repeatEvery ms while held (0 = none), one key-up at `up`.
-    void holdKey(int code, Ms down, Ms up, Ms repeatDelay = 0, Ms repeatEvery = 0);
+    // The X server's auto-repeat: the first repeat `delay` ms after the press, then one every
+    // `every` ms while the key is held (every = 0: off, like `xset r off`). The usual desktop
+    // setting, 660 ms and 25 a second, is the default.
+    void setAutoRepeat(Ms delay, Ms every) {
+        repeatDelay_ = delay;
+        repeatEvery_ = every;
+    }
+
+    // A key held from `down` to `up`: one key-down at `down`, auto-repeated key-downs (flagged as
+    // repeats) at the auto-repeat setting, or at repeatDelay / repeatEvery when given (every = 0:
+    // none), one key-up at `up`.
+    void holdKey(int code, Ms down, Ms up, Ms repeatDelay = -1, Ms repeatEvery = -1);
     // A press on a label button with a mouse button (1 left, 2 right, 4 middle), held until `up`.
     void holdMouse(LabelButton button, Ms down, Ms up, int mouseButton = 1);
     // Any other window event (a click on a check box, option button, the window background).
@@ -42,21 +56,36 @@ public:
     // window has closed, then let the clock run on to `until` if given.
     void runUntilIdle(Ms until = -1);
 
+    // Whether a key is physically down now, for the tests' own checks: unlike keyIsDown it is not
+    // recorded as a poll and takes no snapshot.
+    bool held(int code);
+
     // Every code keyIsDown was asked about, in order.
     std::vector<int> polled;
-    // Runs after every delivered event, at whatever depth it was delivered (invariant checks).
-    std::function<void()> afterEach;
-    // Runs just before a key event or a left-button press on a label button is delivered, with the
-    // code it sends (oracles of the soak test).
-    std::function<void(bool keyDown, int code)> beforeKey;
+    // How many times keyIsDown asked the "hardware" (one snapshot of every key).
+    int snapshotsTaken = 0;
+
+    // What is being delivered, for the hooks below.
+    struct Delivery {
+        enum class Kind { keyDown, keyUp, mouseDown, mouseUp, call } kind;
+        int code;           // key code, or the mouse button (1 left, 2 right, 4 middle)
+        bool repeat;        // an auto-repeated key-down
+        LabelButton button; // the label pressed, for mouse events
+        Ms at;
+    };
+    // Runs just before every event is delivered, and after it has been handled (with every
+    // handler it nested), at whatever depth (oracles and invariant checks).
+    std::function<void(const Delivery&)> beforeEach;
+    std::function<void(const Delivery&)> afterEach;
 
 private:
-    enum class Kind { keyDown, keyUp, mouseDown, mouseUp, call };
+    using Kind = Delivery::Kind;
     struct Event {
         Ms at = 0;
         std::uint64_t seq = 0;
         Kind kind = Kind::call;
         int code = 0;
+        bool repeat = false;
         LabelButton button = LabelButton::next;
         std::function<void()> call;
         bool delivered = false;
@@ -64,7 +93,9 @@ private:
     static Event make(Ms at, Kind kind, int code);
     void add(Event e);
     void deliver(Event& e);
+    void deliverDue();
     bool liveDown(int code);
+    void forgetSnapshot() { snapshotFresh_ = false; }
 
     void applyDue();
 
@@ -75,6 +106,10 @@ private:
     std::size_t nextToDeliver_ = 0;
     std::size_t applied_ = 0;  // events_[0, applied_) are reflected in down_
     std::map<int, bool> down_; // live key state (code 1: the left button)
+    Ms repeatDelay_ = 660;
+    Ms repeatEvery_ = 40;
+    bool snapshotFresh_ = false;
+    std::map<int, bool> snapshot_; // what keyIsDown answers from while fresh
 };
 
 struct MidiRecord {

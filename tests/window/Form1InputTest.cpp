@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
+#include <string>
+
 namespace lirabel::test {
 namespace {
 
@@ -45,14 +48,16 @@ TEST(Form1Keys, KeyPreviewDispatchesBeforeTheFocusedControl) {
     EXPECT_EQ(run.form().option1Selected(), 0);
 }
 
-TEST(Form1Keys, RepeatsReachTheDispatcherAndOnlyRealReleasesTheValves) {
+TEST(Form1Keys, RepeatsReachTheDispatcherMarkedAndOnlyRealReleasesTheValves) {
     WindowRun run(true);
     run.key(QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
+    // A repeat handled while its key is up (the fake keyboard holds nothing) is known for one and
+    // dropped; taken for a press it would step again.
     run.key(QEvent::KeyRelease, Qt::Key_Right, true);
     run.key(QEvent::KeyPress, Qt::Key_Right, true);
     run.key(QEvent::KeyRelease, Qt::Key_Right);
-    // The repeat is a press of its own: the next question again.
-    EXPECT_EQ(run.t.app.state.currentQuestion, 2);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 1);
 
     run.t.app.state.valve1Up = false;
     run.key(QEvent::KeyRelease, Qt::Key_1, true);
@@ -159,6 +164,43 @@ TEST(Form1Mouse, ChoiceClicksRunTheirHandlingAndShowTheResult) {
     click(run, indicatorOf(run, "Option2(0)"));
     EXPECT_EQ(run.form().option2Selected(), 0);
 }
+
+// Clicking the choice that is already made changes nothing and runs no click handling; the focus
+// must still end up parked, so the arrows, Space and the letters keep acting on the drill only.
+class ReClick : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReClick, LeavesTheFocusParkedAndTheChoicesAlone) {
+    WindowRun run(true);
+    const char* name = GetParam();
+    run.tap(Qt::Key_Right);
+    const int staff = run.form().option1Selected(), range = run.form().option2Selected();
+    click(run, indicatorOf(run, name));
+    if (std::string(name).starts_with("Check")) click(run, indicatorOf(run, name)); // back as it was
+    const int parks = run.form().parkFocusCount;
+    click(run, indicatorOf(run, name));
+    EXPECT_GT(run.form().parkFocusCount, parks);
+    EXPECT_EQ(run.w().focusWidget(), &run.child<QWidget>("Picture2"));
+    const std::array<bool, 6> ticks{false,
+                                    run.form().ticked(1),
+                                    run.form().ticked(2),
+                                    run.form().ticked(3),
+                                    run.form().ticked(4),
+                                    run.form().ticked(5)};
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Space, Qt::Key_C})
+        run.tap(key);
+    EXPECT_EQ(run.form().option1Selected(), staff);
+    EXPECT_EQ(run.form().option2Selected(), range);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(run.form().ticked(n), ticks[static_cast<std::size_t>(n)]) << n;
+    EXPECT_EQ(run.w().focusWidget(), &run.child<QWidget>("Picture2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectedChoices, ReClick,
+                         ::testing::Values("Option1(0)", "Option2(1)", "Check1", "Check4", "Check5"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             std::erase_if(n, [](char c) { return c == '(' || c == ')'; });
+                             return n;
+                         });
 
 TEST(Form1Close, UnloadRunsOnceAndNothingIsRoutedAfterIt) {
     WindowRun run(true);

@@ -71,6 +71,10 @@ void QtEventPlatform::pumpEvents() {
     impl_->forget();
 }
 
+void QtEventPlatform::endPollPass() {
+    impl_->forget();
+}
+
 void QtEventPlatform::trackKey(int code, bool down) {
     if (code <= 0 || code >= static_cast<int>(impl_->trackedKeys.size())) return;
     impl_->trackedKeys.set(static_cast<std::size_t>(code), down);

@@ -11,6 +11,10 @@ namespace lirabel::platform {
 // the display is X11, and otherwise answers from the state the window reports through trackKey /
 // trackLeftButton (auto-repeat ignored). waitMs blocks the event thread; pumpEvents runs every
 // pending window event, nested handlers included.
+//
+// One reply of the server answers the polls of one pass: it is taken at the first poll after a
+// wait, a pump or an event reaching the window, and never lives past any of them, so a command
+// that an event starts sees the keys as they are at that moment.
 class QtEventPlatform final : public EventPlatform {
 public:
     QtEventPlatform();
@@ -21,6 +25,10 @@ public:
     bool keyIsDown(int code) override;
     void waitMs(int ms) override;
     void pumpEvents() override;
+
+    // A key or mouse event has reached the window: the poll pass it interrupts is over. The window
+    // calls this before it hands the event to any command.
+    void endPollPass();
 
     // Key and button state seen in the window's own events, for displays with no live query.
     void trackKey(int code, bool down);

@@ -21,10 +21,11 @@ public:
     // Whether the key of a virtual-key code (or, for key::leftMouse, the left button) is down
     // now. The first poll after forget() costs one round trip to the server, keymap and pointer
     // asked together; the polls after it answer from that reply, since they belong to the same
-    // instant of a command loop.
+    // pass of polls of a command loop.
     bool keyIsDown(int code);
 
-    // The next poll asks the server again (called whenever the event thread waits or pumps).
+    // The next poll asks the server again: called whenever the event thread waits or pumps and
+    // whenever an event reaches the window, so no reply outlives its pass of polls.
     void forget() { fresh_ = false; }
 
 private:

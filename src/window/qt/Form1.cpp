@@ -95,6 +95,12 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
                {c_.image3[1], &f.image3[1]},
                {c_.image4, &f.image4}};
 
+    // The choices never take the keyboard focus, by click or by Tab: a focused option button
+    // would turn Up and Down into a change of staff or range, and Space into a click.
+    for (QRadioButton* b : c_.option1) b->setFocusPolicy(Qt::NoFocus);
+    for (QRadioButton* b : c_.option2) b->setFocusPolicy(Qt::NoFocus);
+    for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
+
     connectClicks();
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
@@ -106,23 +112,23 @@ Form1::~Form1() = default;
 
 void Form1::connectClicks() {
     // clicked and idClicked come from the user only; selections made by the sync stay silent.
-    QObject::connect(c_.option1Group, &QButtonGroup::idClicked, this, [this](int index) {
+    // A click that changes nothing (the staff already selected) runs no click handling, yet it
+    // too leaves the focus parked.
+    auto userClick = [this](auto change) {
         if (app_.closed) return;
-        app_.form.selectOption1(index);
+        const int parks = app_.form.parkFocusCount;
+        change();
+        if (app_.form.parkFocusCount == parks) parkFocus(app_.form);
         syncFromModel();
-    });
-    QObject::connect(c_.option2Group, &QButtonGroup::idClicked, this, [this](int index) {
-        if (app_.closed) return;
-        app_.form.selectOption2(index);
-        syncFromModel();
-    });
+    };
+    QObject::connect(c_.option1Group, &QButtonGroup::idClicked, this,
+                     [this, userClick](int index) { userClick([&] { app_.form.selectOption1(index); }); });
+    QObject::connect(c_.option2Group, &QButtonGroup::idClicked, this,
+                     [this, userClick](int index) { userClick([&] { app_.form.selectOption2(index); }); });
     for (int n = 1; n <= 5; ++n) {
-        QObject::connect(c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
-                         [this, n](bool on) {
-                             if (app_.closed) return;
-                             app_.form.setCheck(n, on ? 1 : 0);
-                             syncFromModel();
-                         });
+        QObject::connect(
+            c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
+            [this, n, userClick](bool on) { userClick([&] { app_.form.setCheck(n, on ? 1 : 0); }); });
     }
 }
 
@@ -195,14 +201,16 @@ void Form1::syncFromModel() {
 
 void Form1::preview(QEvent& event) {
     if (app_.closed) return;
+    // What the keys looked like before this event says nothing about them now.
+    if (keyState_) keyState_->endPollPass();
     switch (event.type()) {
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(event);
         const int code = platform::virtualKeyCode(key);
         if (code == 0) return;
         if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
-        // Repeats go to the dispatcher too: its flags make a held key's repeats harmless.
-        dispatchKey(app_, code);
+        // Repeats go to the dispatcher too, marked, so it can tell them from presses.
+        dispatchKey(app_, code, key.isAutoRepeat() ? KeyPress::repeat : KeyPress::fresh);
         syncFromModel();
         return;
     }
