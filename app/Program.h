@@ -14,7 +14,7 @@ struct StartupWatch {
 };
 
 // The whole program: the real platform services, the drill and its window, until it is closed.
-// Does not return: the process ends when the window has gone.
-[[noreturn]] void runProgram(int argc, char** argv, const StartupWatch& watch = {});
+// Returns the exit status once the window has gone and everything is torn down.
+int runProgram(int argc, char** argv, const StartupWatch& watch = {});
 
 } // namespace lirabel

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     lirabel::StartupWatch watch;
     if (stages) watch.stage = [](const char* name) { std::printf("stage %s %lld\n", name, realtimeNs()); };
     watch.shown = [&probe](QWidget& window) { probe = std::make_unique<lirabel::bench::FirstFrame>(window); };
-    lirabel::runProgram(argc, argv, watch);
+    return lirabel::runProgram(argc, argv, watch);
 }

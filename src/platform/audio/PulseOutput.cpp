@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/audio/PulseOutput.h"
+
+#include "platform/audio/PulseApi.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+
+namespace lirabel::platform {
+namespace {
+
+constexpr int sampleRate = 48000;
+constexpr int channels = 2;
+constexpr std::size_t frameBytes = channels * sizeof(float);
+// The names the desktop's volume mixer shows; the role lets a policy treat it as music, not as a
+// notification sound to be ducked or a call.
+constexpr const char* displayName = "リラベル";
+constexpr const char* iconName = "lirabel";
+constexpr const char* mediaRole = "music";
+
+pa_proplist* properties(const PulseApi& pa) {
+    pa_proplist* p = pa.pa_proplist_new();
+    pa.pa_proplist_sets(p, PA_PROP_APPLICATION_NAME, displayName);
+    pa.pa_proplist_sets(p, PA_PROP_APPLICATION_ID, "lirabel");
+    pa.pa_proplist_sets(p, PA_PROP_APPLICATION_ICON_NAME, iconName);
+    pa.pa_proplist_sets(p, PA_PROP_MEDIA_NAME, displayName);
+    pa.pa_proplist_sets(p, PA_PROP_MEDIA_ICON_NAME, iconName);
+    pa.pa_proplist_sets(p, PA_PROP_MEDIA_ROLE, mediaRole);
+    return p;
+}
+
+} // namespace
+
+// Everything below runs on the main-loop thread or with the main-loop lock held.
+struct PulseOutput::Impl final : ServerLink {
+    Impl(const PulseApi& api, const Options& o, Renderer r, OpenReport rep)
+        : pa(api), options(o), render(std::move(r)), report(std::move(rep)), control(*this, o.timing) {}
+
+    void connect() override;
+    void disconnect() override;
+    void cork(bool corked) override;
+
+    void openStream();
+    void onContextState();
+    void onStreamState();
+    void onWrite(std::size_t bytes);
+    void afterEvent();
+    void armTimer();
+
+    const PulseApi& pa;
+    Options options;
+    Renderer render;
+    OpenReport report;
+    StreamControl control;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    pa_time_event* timerEvent = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    bool reported = false;
+    bool timedOut = false;
+};
+
+void PulseOutput::Impl::connect() {
+    pa_proplist* props = properties(pa);
+    context = pa.pa_context_new_with_proplist(api, displayName, props);
+    pa.pa_proplist_free(props);
+    if (!context) {
+        control.lost(steadyMs());
+        return;
+    }
+    pa.pa_context_set_state_callback(
+        context, [](pa_context*, void* self) { static_cast<Impl*>(self)->onContextState(); }, this);
+    // No autospawn: a missing server is reported, never started behind the user's back.
+    const char* server = options.server.empty() ? nullptr : options.server.c_str();
+    if (pa.pa_context_connect(context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) control.lost(steadyMs());
+}
+
+void PulseOutput::Impl::disconnect() {
+    if (stream) {
+        pa.pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa.pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa.pa_stream_disconnect(stream);
+        pa.pa_stream_unref(stream);
+        stream = nullptr;
+    }
+    if (context) {
+        pa.pa_context_set_state_callback(context, nullptr, nullptr);
+        pa.pa_context_disconnect(context);
+        pa.pa_context_unref(context);
+        context = nullptr;
+    }
+}
+
+void PulseOutput::Impl::cork(bool corked) {
+    if (!stream) return;
+    if (pa_operation* op = pa.pa_stream_cork(stream, corked ? 1 : 0, nullptr, nullptr)) pa.pa_operation_unref(op);
+    // The silence still buffered is dropped, so that the next note starts with an empty buffer.
+    if (corked)
+        if (pa_operation* op = pa.pa_stream_flush(stream, nullptr, nullptr)) pa.pa_operation_unref(op);
+}
+
+void PulseOutput::Impl::onContextState() {
+    switch (pa.pa_context_get_state(context)) {
+    case PA_CONTEXT_READY: openStream(); break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED: control.lost(steadyMs()); break;
+    default: break;
+    }
+    afterEvent();
+}
+
+void PulseOutput::Impl::openStream() {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sampleRate, channels};
+    pa_proplist* props = properties(pa);
+    stream = pa.pa_stream_new_with_proplist(context, displayName, &spec, nullptr, props);
+    pa.pa_proplist_free(props);
+    if (!stream) {
+        control.lost(steadyMs());
+        return;
+    }
+    pa.pa_stream_set_state_callback(
+        stream, [](pa_stream*, void* self) { static_cast<Impl*>(self)->onStreamState(); }, this);
+    pa.pa_stream_set_write_callback(
+        stream, [](pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->onWrite(bytes); },
+        this);
+    // Two blocks in the buffer: the server asks for one while the other plays.
+    const auto block = static_cast<std::uint32_t>(options.frames * frameBytes);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = 2 * block;
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = block;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
+    if (pa.pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) control.lost(steadyMs());
+}
+
+void PulseOutput::Impl::onStreamState() {
+    switch (pa.pa_stream_get_state(stream)) {
+    case PA_STREAM_READY: control.connected(steadyMs()); break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED: control.lost(steadyMs()); break;
+    default: break;
+    }
+    afterEvent();
+}
+
+void PulseOutput::Impl::onWrite(std::size_t bytes) {
+    bool sounding = false;
+    while (bytes >= frameBytes && stream) {
+        void* data = nullptr;
+        std::size_t n = bytes;
+        if (pa.pa_stream_begin_write(stream, &data, &n) < 0 || !data) break;
+        n -= n % frameBytes;
+        if (n == 0) {
+            pa.pa_stream_cancel_write(stream);
+            break;
+        }
+        sounding = render(static_cast<float*>(data), static_cast<int>(n / frameBytes)) || sounding;
+        pa.pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= std::min(n, bytes);
+    }
+    control.rendered(steadyMs(), sounding);
+    afterEvent();
+}
+
+void PulseOutput::Impl::afterEvent() {
+    if (!reported) {
+        const StreamState s = control.state();
+        if (control.everOpened() || s == StreamState::noServer) {
+            reported = true;
+            report(control.everOpened() ? OpenOutcome::opened
+                   : timedOut           ? OpenOutcome::noAnswer
+                                        : OpenOutcome::refused);
+        }
+    }
+    armTimer();
+}
+
+void PulseOutput::Impl::armTimer() {
+    const auto deadline = control.nextDeadline();
+    if (!deadline) {
+        api->time_restart(timerEvent, nullptr);
+        return;
+    }
+    const StreamControl::Ms wait = std::max<StreamControl::Ms>(0, *deadline - steadyMs());
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    const long long usec = static_cast<long long>(tv.tv_usec) + wait * 1000;
+    tv.tv_sec += static_cast<time_t>(usec / 1'000'000);
+    tv.tv_usec = static_cast<suseconds_t>(usec % 1'000'000);
+    api->time_restart(timerEvent, &tv);
+}
+
+std::unique_ptr<PulseOutput> PulseOutput::start(const Options& options, Renderer render, OpenReport report) {
+    const PulseApi* pa = pulseApi();
+    if (!pa) return nullptr;
+    auto impl = std::make_unique<Impl>(*pa, options, std::move(render), std::move(report));
+    impl->loop = pa->pa_threaded_mainloop_new();
+    if (!impl->loop) return nullptr;
+    impl->api = pa->pa_threaded_mainloop_get_api(impl->loop);
+    impl->timerEvent = impl->api->time_new(
+        impl->api, nullptr,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+            auto* i = static_cast<Impl*>(self);
+            const StreamState before = i->control.state();
+            i->control.timer(steadyMs());
+            if (before == StreamState::connecting && i->control.state() == StreamState::noServer) i->timedOut = true;
+            i->afterEvent();
+        },
+        impl.get());
+    pa->pa_threaded_mainloop_set_name(impl->loop, "lirabel-pulse");
+    pa->pa_threaded_mainloop_lock(impl->loop);
+    const bool running = pa->pa_threaded_mainloop_start(impl->loop) >= 0;
+    if (running) {
+        impl->control.start(steadyMs());
+        impl->afterEvent();
+    }
+    pa->pa_threaded_mainloop_unlock(impl->loop);
+    if (!running) {
+        impl->api->time_free(impl->timerEvent);
+        pa->pa_threaded_mainloop_free(impl->loop);
+        return nullptr;
+    }
+    return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(impl)));
+}
+
+PulseOutput::PulseOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PulseOutput::~PulseOutput() {
+    const PulseApi& pa = impl_->pa;
+    pa.pa_threaded_mainloop_lock(impl_->loop);
+    impl_->control.close();
+    impl_->api->time_free(impl_->timerEvent);
+    pa.pa_threaded_mainloop_unlock(impl_->loop);
+    // The loop thread never waits for the server, only in poll(), so this returns at once.
+    pa.pa_threaded_mainloop_stop(impl_->loop);
+    pa.pa_threaded_mainloop_free(impl_->loop);
+}
+
+void PulseOutput::noteOn() {
+    const PulseApi& pa = impl_->pa;
+    pa.pa_threaded_mainloop_lock(impl_->loop);
+    impl_->control.noteOn(steadyMs());
+    impl_->armTimer();
+    pa.pa_threaded_mainloop_unlock(impl_->loop);
+}
+
+StreamState PulseOutput::state() const {
+    const PulseApi& pa = impl_->pa;
+    pa.pa_threaded_mainloop_lock(impl_->loop);
+    const StreamState s = impl_->control.state();
+    pa.pa_threaded_mainloop_unlock(impl_->loop);
+    return s;
+}
+
+} // namespace lirabel::platform
