@@ -56,6 +56,7 @@ struct PulseOutput::Impl final : ServerLink {
     pa_threaded_mainloop* loop = nullptr;
     pa_mainloop_api* api = nullptr;
     pa_time_event* timerEvent = nullptr;
+    pa_defer_event* noteEvent = nullptr; // a note-on handed over from another thread
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     bool reported = false;
@@ -95,7 +96,8 @@ void PulseOutput::Impl::disconnect() {
 
 void PulseOutput::Impl::cork(bool corked) {
     if (!stream) return;
-    if (pa_operation* op = pa.pa_stream_cork(stream, corked ? 1 : 0, nullptr, nullptr)) pa.pa_operation_unref(op);
+    if (pa_operation* op = pa.pa_stream_cork(stream, corked ? 1 : 0, nullptr, nullptr))
+        pa.pa_operation_unref(op);
     // The silence still buffered is dropped, so that the next note starts with an empty buffer.
     if (corked)
         if (pa_operation* op = pa.pa_stream_flush(stream, nullptr, nullptr)) pa.pa_operation_unref(op);
@@ -130,12 +132,13 @@ void PulseOutput::Impl::openStream() {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = 2 * block;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.prebuf = 0;
     attr.minreq = block;
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
-    if (pa.pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) control.lost(steadyMs());
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                                      PA_STREAM_NOT_MONOTONIC);
+    if (pa.pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        control.lost(steadyMs());
 }
 
 void PulseOutput::Impl::onStreamState() {
@@ -208,10 +211,21 @@ std::unique_ptr<PulseOutput> PulseOutput::start(const Options& options, Renderer
             auto* i = static_cast<Impl*>(self);
             const StreamState before = i->control.state();
             i->control.timer(steadyMs());
-            if (before == StreamState::connecting && i->control.state() == StreamState::noServer) i->timedOut = true;
+            if (before == StreamState::connecting && i->control.state() == StreamState::noServer)
+                i->timedOut = true;
             i->afterEvent();
         },
         impl.get());
+    impl->noteEvent = impl->api->defer_new(
+        impl->api,
+        [](pa_mainloop_api* api, pa_defer_event* e, void* self) {
+            api->defer_enable(e, 0);
+            auto* i = static_cast<Impl*>(self);
+            i->control.noteOn(steadyMs());
+            i->afterEvent();
+        },
+        impl.get());
+    impl->api->defer_enable(impl->noteEvent, 0);
     pa->pa_threaded_mainloop_set_name(impl->loop, "lirabel-pulse");
     pa->pa_threaded_mainloop_lock(impl->loop);
     const bool running = pa->pa_threaded_mainloop_start(impl->loop) >= 0;
@@ -222,6 +236,7 @@ std::unique_ptr<PulseOutput> PulseOutput::start(const Options& options, Renderer
     pa->pa_threaded_mainloop_unlock(impl->loop);
     if (!running) {
         impl->api->time_free(impl->timerEvent);
+        impl->api->defer_free(impl->noteEvent);
         pa->pa_threaded_mainloop_free(impl->loop);
         return nullptr;
     }
@@ -235,6 +250,7 @@ PulseOutput::~PulseOutput() {
     pa.pa_threaded_mainloop_lock(impl_->loop);
     impl_->control.close();
     impl_->api->time_free(impl_->timerEvent);
+    impl_->api->defer_free(impl_->noteEvent);
     pa.pa_threaded_mainloop_unlock(impl_->loop);
     // The loop thread never waits for the server, only in poll(), so this returns at once.
     pa.pa_threaded_mainloop_stop(impl_->loop);
@@ -243,9 +259,10 @@ PulseOutput::~PulseOutput() {
 
 void PulseOutput::noteOn() {
     const PulseApi& pa = impl_->pa;
+    // Handed to the loop's own thread: what it sends to the server then goes out in the same
+    // wake-up, where a request made from this thread would wait for the loop's next one.
     pa.pa_threaded_mainloop_lock(impl_->loop);
-    impl_->control.noteOn(steadyMs());
-    impl_->armTimer();
+    impl_->api->defer_enable(impl_->noteEvent, 1);
     pa.pa_threaded_mainloop_unlock(impl_->loop);
 }
 

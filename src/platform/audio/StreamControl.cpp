@@ -32,9 +32,14 @@ void StreamControl::connected(Ms now) {
         state_ = StreamState::corked;
         link_.cork(true);
     } else {
-        state_ = StreamState::running;
-        link_.cork(false);
+        run();
     }
+}
+
+void StreamControl::run() {
+    state_ = StreamState::running;
+    taken_ = false;
+    link_.cork(false);
 }
 
 void StreamControl::lost(Ms now) {
@@ -56,7 +61,8 @@ void StreamControl::failed(Ms now) {
 
 void StreamControl::rendered(Ms now, bool sounding) {
     if (state_ != StreamState::running) return;
-    if (sounding) lastSound_ = now;
+    if (sounding || !taken_) lastSound_ = now;
+    taken_ = true;
     if (idle(now)) {
         state_ = StreamState::corked;
         link_.cork(true);
@@ -66,10 +72,7 @@ void StreamControl::rendered(Ms now, bool sounding) {
 void StreamControl::noteOn(Ms now) {
     if (state_ == StreamState::closed) return;
     lastSound_ = now;
-    if (state_ == StreamState::corked) {
-        state_ = StreamState::running;
-        link_.cork(false);
-    }
+    if (state_ == StreamState::corked) run();
 }
 
 void StreamControl::timer(Ms now) {
@@ -84,7 +87,7 @@ void StreamControl::timer(Ms now) {
         }
         break;
     case StreamState::running:
-        rendered(now, false);
+        if (taken_) rendered(now, false);
         break;
     default: break;
     }
@@ -92,8 +95,8 @@ void StreamControl::timer(Ms now) {
 
 void StreamControl::close() {
     if (state_ == StreamState::closed) return;
-    const bool linked = started_ && state_ != StreamState::noServer &&
-                        !(state_ == StreamState::reconnecting && !attempting_);
+    const bool linked =
+        started_ && state_ != StreamState::noServer && !(state_ == StreamState::reconnecting && !attempting_);
     state_ = StreamState::closed;
     attempting_ = false;
     if (linked) link_.disconnect();
@@ -103,7 +106,9 @@ std::optional<StreamControl::Ms> StreamControl::nextDeadline() const {
     switch (state_) {
     case StreamState::connecting:
     case StreamState::reconnecting: return deadline_;
-    case StreamState::running: return lastSound_ + timing_.idleMs;
+    case StreamState::running:
+        if (!taken_) return std::nullopt; // the server's first request comes first
+        return lastSound_ + timing_.idleMs;
     default: return std::nullopt;
     }
 }

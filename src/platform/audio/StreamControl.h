@@ -30,7 +30,9 @@ enum class StreamState {
 
 // The rules of one audio stream, free of threads and clocks: the caller passes the time (steady
 // milliseconds) with every event and serialises the calls. Idle rule: corked once no voice has
-// sounded for `idleMs`, uncorked by the next note-on. A server lost after the output opened is tried
+// sounded for `idleMs` in what the server took, uncorked by the next note-on. A server may be slow
+// to ask after an uncork (a sink that was asleep finishes its long block first), so the idle time
+// counts only from the first block it takes. A server lost after the output opened is tried
 // again every `retryMs`; an attempt that gets no answer within `connectTimeoutMs` (a hung server)
 // is dropped and counts as a failure. After close() no event reaches the link any more.
 class StreamControl {
@@ -62,6 +64,7 @@ public:
 
 private:
     void attempt(Ms now);
+    void run();
     void failed(Ms now);
     bool idle(Ms now) const { return now - lastSound_ >= timing_.idleMs; }
 
@@ -71,6 +74,7 @@ private:
     bool started_ = false;
     bool everOpened_ = false;
     bool attempting_ = false; // a connect() is in flight
+    bool taken_ = false;      // the server has taken a block since the stream last started
     Ms lastSound_;
     Ms deadline_ = 0; // connect timeout while connecting, next attempt while reconnecting
 };

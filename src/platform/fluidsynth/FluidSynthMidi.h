@@ -28,8 +28,9 @@ public:
     struct Options {
         // No audio output: the synthesizer makes sound only when renderFrames is called.
         bool offline = false;
-        std::vector<std::string> soundFonts = gmSoundFonts();                  // the first that loads is used
-        std::vector<AudioOutputChoice> outputs = desktopOutputs(systemProbe()); // the first that opens is used
+        std::vector<std::string> soundFonts = gmSoundFonts(); // the first that loads is used
+        std::vector<AudioOutputChoice> outputs =
+            desktopOutputs(systemProbe()); // the first that opens is used
         // The count waits at most this long after construction: an output that has not opened by
         // then counts as none for the run.
         std::chrono::milliseconds countBound{2000};
