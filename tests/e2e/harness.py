@@ -96,6 +96,25 @@ class Display:
             time.sleep(0.05)
         raise RuntimeError("the sound server did not start")
 
+    def kill_pulse(self):
+        """Ends the sound server at once, as a crash does; its socket stays where it was."""
+        self.pulse.kill()
+        self.pulse.wait(5)
+        self.procs.remove(self.pulse)
+        self.pulse = None
+
+    def restart_pulse(self):
+        """Starts the sound server again on the same socket."""
+        if self.pulse:
+            self.kill_pulse()
+        sock = os.path.join(self.tmp, "pulse-native")
+        if os.path.exists(sock):
+            os.unlink(sock)
+        self._start_pulse()
+
+    def pactl(self, *args):
+        return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=True).stdout
+
     def record(self, path):
         """Records what the null output plays, until stop_recording."""
         self.recorder = subprocess.Popen(
