@@ -68,6 +68,7 @@ protected:
     void SetUp() override {
         if (!TestSoundServer::installed()) GTEST_SKIP() << "no PulseAudio server installed";
         ASSERT_TRUE(server.start());
+        server.listen();
     }
     TestSoundServer server;
 };
@@ -111,6 +112,7 @@ TEST_F(PulseOutputTest, ComesBackByItselfAfterTheServerWasKilledAndStartedAgain)
         out->noteOn();                      // lost while away, and no hang
         std::this_thread::sleep_for(700ms); // a few attempts fail meanwhile
         ASSERT_TRUE(server.start());
+        server.listen();
         ASSERT_TRUE(eventually([&] { return out->state() == StreamState::corked; }));
         const int before = probe.blocks;
         out->noteOn();

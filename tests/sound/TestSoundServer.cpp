@@ -83,7 +83,35 @@ bool TestSoundServer::start() {
     return false;
 }
 
+void TestSoundServer::listen() {
+    std::vector<std::string> args = {
+        "parec",    "--server=unix:" + socket_, "--device=lirabel_null.monitor", "--latency-msec=20", "--raw",
+        "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawnp(&listener_, "parec", nullptr, nullptr, argv.data(), environ) != 0) {
+        listener_ = -1;
+        return;
+    }
+    // A null output starts with a block of two seconds, played out before the listener's short
+    // ones take over: wait until what it holds is short.
+    const std::string query =
+        "pactl --server=unix:" + socket_ +
+        " list sinks 2>/dev/null | awk '$1 == \"Latency:\" { found = 1; ok = $2 < 100000 }"
+        " END { exit !(found && ok) }'";
+    for (int i = 0; i < 120; ++i) {
+        if (std::system(query.c_str()) == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
 void TestSoundServer::kill() {
+    if (listener_ > 0) {
+        ::kill(listener_, SIGKILL);
+        ::waitpid(listener_, nullptr, 0);
+        listener_ = -1;
+    }
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);

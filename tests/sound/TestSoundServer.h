@@ -22,12 +22,16 @@ public:
     bool start();
     // Ends it at once, as a crash would.
     void kill();
+    // Records the null output's monitor (and throws it away), as a listener does: a null output
+    // nobody listens to plays in long blocks and answers a new stream late.
+    void listen();
     std::string address() const { return "unix:" + socket_; }
 
 private:
     std::string folder_;
     std::string socket_;
     pid_t pid_ = -1;
+    pid_t listener_ = -1;
 };
 
 // Listens and never accepts or answers.

@@ -38,8 +38,10 @@ namespace lirabel::platform {
     X(pa_stream_begin_write)                                                                                 \
     X(pa_stream_cancel_write)                                                                                \
     X(pa_stream_write)                                                                                       \
+    X(pa_stream_writable_size)                                                                               \
     X(pa_stream_cork)                                                                                        \
     X(pa_stream_flush)                                                                                       \
+    X(pa_stream_set_buffer_attr)                                                                             \
     X(pa_operation_unref)
 
 struct PulseApi {

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lirabel::platform {
 namespace {
@@ -41,10 +42,15 @@ struct PulseOutput::Impl final : ServerLink {
     void disconnect() override;
     void cork(bool corked) override;
 
-    void openStream();
+    // Makes the stream anew, parked or playing, and lets the old one go.
+    void openStream(bool parked);
+    void dropStream(pa_stream*& s);
     void onContextState();
-    void onStreamState();
-    void onWrite(std::size_t bytes);
+    void onStreamState(pa_stream* s);
+    void onWrite(pa_stream* s, std::size_t bytes);
+    // Writes `bytes` (rendered, or silence); true when a voice sounded in what was written.
+    bool fill(std::size_t bytes, bool rendering);
+    pa_buffer_attr bufferAttr(bool parked) const;
     void afterEvent();
     void armTimer();
 
@@ -59,11 +65,14 @@ struct PulseOutput::Impl final : ServerLink {
     pa_defer_event* noteEvent = nullptr; // a note-on handed over from another thread
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    bool parked = true;        // the stream is the corked one with a long buffer
+    bool streamOpened = false; // a stream of this connection has been ready
     bool reported = false;
     bool timedOut = false;
 };
 
 void PulseOutput::Impl::connect() {
+    streamOpened = false;
     pa_proplist* props = properties(pa);
     context = pa.pa_context_new_with_proplist(api, displayName, props);
     pa.pa_proplist_free(props);
@@ -79,13 +88,7 @@ void PulseOutput::Impl::connect() {
 }
 
 void PulseOutput::Impl::disconnect() {
-    if (stream) {
-        pa.pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa.pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa.pa_stream_disconnect(stream);
-        pa.pa_stream_unref(stream);
-        stream = nullptr;
-    }
+    dropStream(stream);
     if (context) {
         pa.pa_context_set_state_callback(context, nullptr, nullptr);
         pa.pa_context_disconnect(context);
@@ -94,18 +97,43 @@ void PulseOutput::Impl::disconnect() {
     }
 }
 
+void PulseOutput::Impl::dropStream(pa_stream*& s) {
+    if (!s) return;
+    pa.pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa.pa_stream_set_write_callback(s, nullptr, nullptr);
+    pa.pa_stream_disconnect(s);
+    pa.pa_stream_unref(s);
+    s = nullptr;
+}
+
 void PulseOutput::Impl::cork(bool corked) {
-    if (!stream) return;
-    if (pa_operation* op = pa.pa_stream_cork(stream, corked ? 1 : 0, nullptr, nullptr))
-        pa.pa_operation_unref(op);
-    // The silence still buffered is dropped, so that the next note starts with an empty buffer.
-    if (corked)
-        if (pa_operation* op = pa.pa_stream_flush(stream, nullptr, nullptr)) pa.pa_operation_unref(op);
+    // A corked stream's latency still sets the pace of the server's output (a sink serving a 5 ms
+    // stream wakes every few milliseconds, corked or not), and its buffer cannot be shortened again
+    // without the server waiting for the long one to be refilled. So silence is a stream of its own:
+    // corked, with a long buffer, the one the mixer shows while idle; a note-on replaces it with a
+    // playing stream of short buffers, whose first request carries the note.
+    if (!context || !streamOpened || corked == parked) return;
+    openStream(corked);
+}
+
+pa_buffer_attr PulseOutput::Impl::bufferAttr(bool parked) const {
+    // Playing: two blocks, the server asks for one while the other plays. Parked: a fifth of a
+    // second, so that a server left with the parked stream alone wakes about ten times a second (a
+    // desktop server suspends such an idle device altogether), and a note after a silence is not
+    // kept waiting for a long block of the server's to end.
+    const auto block = static_cast<std::uint32_t>(options.frames * frameBytes);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = parked ? static_cast<std::uint32_t>(sampleRate / 5 * frameBytes) : 2 * block;
+    attr.prebuf = 0; // plays from the first block written: no wait for a full buffer after an uncork
+    attr.minreq = block;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
 }
 
 void PulseOutput::Impl::onContextState() {
     switch (pa.pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: openStream(); break;
+    case PA_CONTEXT_READY: openStream(true); break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: control.lost(steadyMs()); break;
     default: break;
@@ -113,37 +141,40 @@ void PulseOutput::Impl::onContextState() {
     afterEvent();
 }
 
-void PulseOutput::Impl::openStream() {
+void PulseOutput::Impl::openStream(bool park) {
+    pa_stream* old = stream;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sampleRate, channels};
     pa_proplist* props = properties(pa);
     stream = pa.pa_stream_new_with_proplist(context, displayName, &spec, nullptr, props);
     pa.pa_proplist_free(props);
+    parked = park;
+    dropStream(old);
     if (!stream) {
         control.lost(steadyMs());
         return;
     }
     pa.pa_stream_set_state_callback(
-        stream, [](pa_stream*, void* self) { static_cast<Impl*>(self)->onStreamState(); }, this);
+        stream, [](pa_stream* st, void* self) { static_cast<Impl*>(self)->onStreamState(st); }, this);
     pa.pa_stream_set_write_callback(
-        stream, [](pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->onWrite(bytes); },
+        stream,
+        [](pa_stream* st, std::size_t bytes, void* self) { static_cast<Impl*>(self)->onWrite(st, bytes); },
         this);
-    // Two blocks in the buffer: the server asks for one while the other plays.
-    const auto block = static_cast<std::uint32_t>(options.frames * frameBytes);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = 2 * block;
-    attr.prebuf = 0;
-    attr.minreq = block;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                      PA_STREAM_NOT_MONOTONIC);
+    const pa_buffer_attr attr = bufferAttr(park);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
+    if (park) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_START_CORKED);
     if (pa.pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
         control.lost(steadyMs());
 }
 
-void PulseOutput::Impl::onStreamState() {
+void PulseOutput::Impl::onStreamState(pa_stream* s) {
+    if (s != stream) return;
     switch (pa.pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: control.connected(steadyMs()); break;
+    case PA_STREAM_READY:
+        if (!streamOpened) {
+            streamOpened = true;
+            control.connected(steadyMs());
+        }
+        break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED: control.lost(steadyMs()); break;
     default: break;
@@ -151,7 +182,18 @@ void PulseOutput::Impl::onStreamState() {
     afterEvent();
 }
 
-void PulseOutput::Impl::onWrite(std::size_t bytes) {
+void PulseOutput::Impl::onWrite(pa_stream* s, std::size_t bytes) {
+    if (s != stream) return;
+    if (parked) {
+        // The long buffer of silence, asked for once; the synthesizer is not woken for it.
+        fill(bytes, false);
+        return;
+    }
+    control.rendered(steadyMs(), fill(bytes, true));
+    afterEvent();
+}
+
+bool PulseOutput::Impl::fill(std::size_t bytes, bool rendering) {
     bool sounding = false;
     while (bytes >= frameBytes && stream) {
         void* data = nullptr;
@@ -162,12 +204,15 @@ void PulseOutput::Impl::onWrite(std::size_t bytes) {
             pa.pa_stream_cancel_write(stream);
             break;
         }
-        sounding = render(static_cast<float*>(data), static_cast<int>(n / frameBytes)) || sounding;
+        if (rendering) {
+            sounding = render(static_cast<float*>(data), static_cast<int>(n / frameBytes)) || sounding;
+        } else {
+            std::memset(data, 0, n);
+        }
         pa.pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= std::min(n, bytes);
     }
-    control.rendered(steadyMs(), sounding);
-    afterEvent();
+    return sounding;
 }
 
 void PulseOutput::Impl::afterEvent() {
