@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "FirstPaint.h"
 #include "LoadWait.h"
 #include "TerminationSignals.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace lirabel {
 
@@ -26,11 +28,14 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     const auto stage = [&watch](const char* name) {
         if (watch.stage) watch.stage(name);
     };
-    // The synthesizer (libfluidsynth, the sound server connection, the soundfont) loads on its own
-    // thread while Qt starts and the window is built; start-up waits for it only when it asks how
-    // many outputs there are, and then at most until the count's bound, painting meanwhile.
+    // The sound output (the sound server connection) opens on the synthesizer's own thread while Qt
+    // starts and the window is built; start-up waits for it only when it asks how many outputs
+    // there are, and then at most until the count's bound, painting meanwhile. The synthesizer
+    // itself (libfluidsynth, the soundfont) loads once the first frame is up; what start-up sends
+    // it waits for it in order.
     std::unique_ptr<LoadWait> loadWait;
     platform::FluidSynthMidi::Options sound;
+    sound.loadAfterStartup = true;
     sound.whileWaiting = [&loadWait] {
         if (loadWait) loadWait->paint();
     };
@@ -54,6 +59,8 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     placement.attach(form1);
     events.setBeforePump([&form1] { form1.syncFromModel(); });
     stage("window");
+    if (watch.window) watch.window(form1);
+    const FirstPaint firstPaint(form1, [&midi] { midi.startupOver(); });
 
     // Load shows the window through the placement and runs to its end without letting any input
     // in; only while it waits for the sound output does the window paint.

@@ -10,6 +10,7 @@ namespace lirabel {
 // What a start-up measurement may watch; the program itself passes none.
 struct StartupWatch {
     std::function<void(const char* stage)> stage; // after each step of start-up
+    std::function<void(QWidget& window)> window;  // the window exists, before Load
     std::function<void(QWidget& window)> shown;   // the window exists and start-up has run
 };
 

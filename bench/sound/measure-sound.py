@@ -70,13 +70,13 @@ def onsets(wav, threshold=-45.0, window=0.001):
     return out
 
 
-def first_note_after_silence(build, silence=12.0, gap=1.0):
+def first_note_after_silence(build, silence=12.0, gap=1.0, listener_ms=20):
     d = Display(sound=True)
     p = Program(d, os.path.join(build, "app", "lirabel"), ini_text(option1=2, checks=(1, 0, 0, 1, 0)))
     try:
         p.start()
         wav = os.path.join(d.tmp, "taps.wav")
-        d.record(wav)
+        d.record(wav, latency_ms=listener_ms)
         time.sleep(silence)
         t1 = time.time()
         p.tap("Right", hold=0.03)
@@ -121,16 +121,20 @@ def main():
             ctx.append(c)
         print(f"idle, 10 s after 3 s of rest: program {statistics.mean(progs):.2f} % of a core, "
               f"server {statistics.mean(servers):.2f} %, server context switches {statistics.mean(ctx):.0f}/s")
-        diffs = []
-        for _ in range(3):
-            heard, typed, found = first_note_after_silence(build)
-            if heard is None:
-                print(f"  taps after silence: fewer than two onsets heard: {found}")
-                continue
-            diffs.append((heard - typed) * 1000)
-        if diffs:
-            print("two taps after 12 s of silence: onset gap minus key gap (ms): "
-                  + ", ".join(f"{x:+.1f}" for x in diffs))
+        # The monitor cannot take back what the null output has already played of its current
+        # block, so a stream that starts in the middle of one is heard from the next: the
+        # recorder's own latency bounds that, and is tried at two lengths.
+        for listener_ms in (20, 5):
+            diffs = []
+            for _ in range(3):
+                heard, typed, found = first_note_after_silence(build, listener_ms=listener_ms)
+                if heard is None:
+                    print(f"  taps after silence: fewer than two onsets heard: {found}")
+                    continue
+                diffs.append((heard - typed) * 1000)
+            if diffs:
+                print(f"two taps 1.0 s apart after 12 s of silence, recorder at {listener_ms} ms: "
+                      "onset gap minus key gap (ms): " + ", ".join(f"{x:+.1f}" for x in diffs))
     text = latency_bench(builds[0])
     if text:
         print("note-on to the first block for the server (lirabel_output_latency_bench):")

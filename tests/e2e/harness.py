@@ -115,11 +115,12 @@ class Display:
     def pactl(self, *args):
         return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=True).stdout
 
-    def record(self, path):
-        """Records what the null output plays, until stop_recording."""
+    def record(self, path, latency_ms=20):
+        """Records what the null output plays, until stop_recording. The null output plays in blocks
+        as long as the shortest latency asked of it, and the recorder asks for `latency_ms`."""
         self.recorder = subprocess.Popen(
-            ["parecord", "--device=lirabel_null.monitor", "--file-format=wav", "--rate=48000", "--latency-msec=20",
-             "--channels=1", path], env=self.env)
+            ["parecord", "--device=lirabel_null.monitor", "--file-format=wav", "--rate=48000",
+             f"--latency-msec={latency_ms}", "--channels=1", path], env=self.env)
         time.sleep(0.3)
 
     def stop_recording(self):

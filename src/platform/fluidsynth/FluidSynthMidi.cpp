@@ -7,7 +7,11 @@
 #include "platform/fluidsynth/MessageInbox.h"
 #include "platform/fluidsynth/SynthSettings.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,6 +20,14 @@ namespace lirabel::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A SoundFont 2 file (or its compressed SF3 form) is a RIFF file of the form "sfbk".
+bool looksLikeSoundFont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[12] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+}
 
 bool isNoteOn(std::uint32_t message) {
     return (message & 0xF0u) == 0x90u && ((message >> 16) & 0x7Fu) != 0;
@@ -27,11 +39,14 @@ bool isNoteOn(std::uint32_t message) {
 // still finds it alive. Lock order: `mutex` and `outputMutex` are never held while an output is
 // called into, except noteOn() under `outputMutex`, which the output's own thread never takes.
 struct FluidSynthMidi::Core {
-    explicit Core(Options o) : options(std::move(o)), countDeadline(Clock::now() + options.countBound) {}
+    explicit Core(Options o)
+        : options(std::move(o)), countDeadline(Clock::now() + options.countBound),
+          loadAllowed(!options.loadAfterStartup) {}
 
     enum class Count { pending, one, none };
 
     void run();
+    bool loadSynthesizer();
     void decide(Count c);
     bool startOutput(const AudioOutputChoice& choice);
     void dropOutput();
@@ -47,6 +62,7 @@ struct FluidSynthMidi::Core {
     Count count = Count::pending;
     std::optional<OpenOutcome> outcome; // of the output being tried
     bool soundFontFound = false;
+    bool loadAllowed;
     bool stopRequested = false;
     bool finished = false;
 
@@ -57,6 +73,7 @@ struct FluidSynthMidi::Core {
     const FluidApi* fluid = nullptr;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
+    std::atomic<bool> synthReady{false}; // the above are set and the soundfont is loaded
 };
 
 void FluidSynthMidi::Core::decide(Count c) {
@@ -88,6 +105,10 @@ void FluidSynthMidi::Core::apply(std::uint32_t message) {
 }
 
 bool FluidSynthMidi::Core::renderInterleaved(float* buffer, int frames) {
+    if (!synthReady.load(std::memory_order_acquire)) {
+        std::fill(buffer, buffer + 2 * frames, 0.0f);
+        return false;
+    }
     fluid->fluid_synth_write_float(synth, frames, buffer, 0, 2, buffer, 1, 2);
     return fluid->fluid_synth_get_active_voice_count(synth) > 0;
 }
@@ -136,96 +157,93 @@ void FluidSynthMidi::Core::dropOutput() {
     gone.reset(); // stops the output's thread; no lock of ours is held meanwhile
 }
 
-void FluidSynthMidi::Core::run() {
+bool FluidSynthMidi::Core::loadSynthesizer() {
     fluid = fluidApi();
-    if (fluid) {
-        settings = fluid->new_fluid_settings();
-        if (settings) {
-            fluid->fluid_settings_setnum(settings, "synth.sample-rate", synth::sampleRate);
-            fluid->fluid_settings_setint(settings, "synth.polyphony", synth::polyphony);
-            fluid->fluid_settings_setnum(settings, "synth.gain", synth::gain);
-            // One note at a time, heard plainly: no reverb or chorus costing time.
-            fluid->fluid_settings_setint(settings, "synth.reverb.active", 0);
-            fluid->fluid_settings_setint(settings, "synth.chorus.active", 0);
-            synth = fluid->new_fluid_synth(settings);
-        }
-    }
+    if (!fluid) return false;
+    settings = fluid->new_fluid_settings();
+    if (!settings) return false;
+    fluid->fluid_settings_setnum(settings, "synth.sample-rate", synth::sampleRate);
+    fluid->fluid_settings_setint(settings, "synth.polyphony", synth::polyphony);
+    fluid->fluid_settings_setnum(settings, "synth.gain", synth::gain);
+    // One note at a time, heard plainly: no reverb or chorus costing time.
+    fluid->fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    synth = fluid->new_fluid_synth(settings);
+    if (!synth) return false;
+    for (const std::string& path : options.soundFonts)
+        if (fluid->fluid_is_soundfont(path.c_str()) &&
+            fluid->fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED)
+            return true;
+    return false;
+}
 
-    // The first output starts connecting while the soundfont is looked for and read.
-    std::size_t next = 0;
-    bool trying = false;
-    if (synth && !options.offline) {
-        while (!trying && next < options.outputs.size()) trying = startOutput(options.outputs[next++]);
-    }
-
-    std::string soundFont;
-    if (synth)
-        for (const std::string& path : options.soundFonts)
-            if (fluid->fluid_is_soundfont(path.c_str())) {
-                soundFont = path;
-                break;
-            }
+void FluidSynthMidi::Core::run() {
+    // Whether there is a soundfont at all is read from the files' headers, without the library.
+    bool found = false;
+    for (const std::string& path : options.soundFonts) found = found || looksLikeSoundFont(path);
     {
         const std::lock_guard lock(mutex);
-        soundFontFound = !soundFont.empty();
+        soundFontFound = found;
     }
 
-    const auto settleCount = [this, &next, &trying] {
-        // Called with the lock held; tries the next output when one answered that it is not there.
-        std::unique_lock lock(mutex, std::adopt_lock);
-        if (count == Count::pending && soundFontFound && outcome == OpenOutcome::opened) {
-            count = Count::one;
-            changed.notify_all();
-        }
-        if (outcome == OpenOutcome::refused && count == Count::pending) {
-            outcome.reset();
-            lock.unlock();
-            dropOutput();
-            trying = false;
-            while (!trying && next < options.outputs.size()) trying = startOutput(options.outputs[next++]);
-            lock.lock();
-        }
-        if (outcome == OpenOutcome::noAnswer || (!trying && !options.offline)) {
-            // Whatever comes after a server that does not answer would go through it and hang too.
-            if (count == Count::pending) count = Count::none;
-            changed.notify_all();
-        }
-        lock.release();
+    std::size_t next = 0;
+    bool trying = false;
+    const auto tryNext = [&] {
+        trying = false;
+        while (!trying && next < options.outputs.size()) trying = startOutput(options.outputs[next++]);
     };
-
-    if (soundFont.empty() || (!options.offline && !trying)) {
+    if (!found) {
         decide(Count::none);
-    } else {
-        {
-            std::unique_lock lock(mutex);
-            settleCount(); // the output may have answered while the soundfont was looked for
+    } else if (!options.offline) {
+        // The count waits only for an output to open, not for the synthesizer.
+        tryNext();
+        std::unique_lock lock(mutex);
+        while (!stopRequested && count == Count::pending) {
+            if (outcome == OpenOutcome::opened) {
+                count = Count::one;
+                break;
+            }
+            if (outcome == OpenOutcome::refused) {
+                outcome.reset();
+                lock.unlock();
+                dropOutput();
+                tryNext();
+                lock.lock();
+                continue;
+            }
+            // After a server that does not answer, anything else would go through it and hang too.
+            if (outcome == OpenOutcome::noAnswer || !trying) {
+                count = Count::none;
+                break;
+            }
+            changed.wait(lock);
         }
-        bool loaded = fluid->fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED;
-        for (const std::string& path : options.soundFonts) {
-            if (loaded) break;
-            if (path != soundFont && fluid->fluid_is_soundfont(path.c_str()))
-                loaded = fluid->fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED;
-        }
-        if (loaded) {
+        changed.notify_all();
+    }
+
+    bool load = false;
+    {
+        // The library and the soundfont are read once the window's first frame is up (or, should
+        // nobody say so, once the count's bound is over), so that they do not compete with it.
+        std::unique_lock lock(mutex);
+        changed.wait_until(lock, countDeadline, [this] { return stopRequested || loadAllowed; });
+        load = !stopRequested && count != Count::none;
+    }
+    if (load) {
+        if (loadSynthesizer()) {
+            synthReady.store(true, std::memory_order_release);
             inbox.open([this](std::uint32_t message) { apply(message); });
             if (options.offline) decide(Count::one);
         } else {
-            decide(Count::none);
+            decide(Count::none); // settles the offline count; an open output stays silent
         }
     }
 
-    // Until the owner asks for the teardown: settle the count as the outputs answer.
     {
         std::unique_lock lock(mutex);
-        while (!stopRequested) {
-            settleCount();
-            if (count == Count::none) break;
-            changed.wait(lock);
-        }
-        while (!stopRequested) changed.wait(lock);
+        changed.wait(lock, [this] { return stopRequested; });
     }
-
-    dropOutput();
+    dropOutput(); // the output's thread renders no more
     inbox.close();
     if (synth) fluid->delete_fluid_synth(synth);
     if (settings) fluid->delete_fluid_settings(settings);
@@ -290,6 +308,14 @@ void FluidSynthMidi::shortMessage(MidiHandle out, std::uint32_t message) {
         const std::lock_guard lock(core_->outputMutex);
         if (core_->output) core_->output->noteOn();
     }
+}
+
+void FluidSynthMidi::startupOver() {
+    {
+        const std::lock_guard lock(core_->mutex);
+        core_->loadAllowed = true;
+    }
+    core_->changed.notify_all();
 }
 
 void FluidSynthMidi::close(MidiHandle out) {

@@ -39,6 +39,9 @@ public:
         StreamControl::Timing timing;
         // Called every few milliseconds while the count is awaited (the window paints meanwhile).
         std::function<void()> whileWaiting;
+        // The synthesizer library and the soundfont are loaded only after startupOver() (or the
+        // count's bound), not beside the window's first frame; messages wait for them meanwhile.
+        bool loadAfterStartup = false;
     };
 
     FluidSynthMidi();
@@ -50,6 +53,9 @@ public:
     // Starts the synthesizer's thread, if not yet started: the loading runs beside whatever the
     // caller does next.
     void prepare();
+
+    // The window's first frame is up: the synthesizer may load now.
+    void startupOver();
 
     // Waits (within the bound) until the outcome is known; later calls report the same outcome.
     int deviceCount() override;
