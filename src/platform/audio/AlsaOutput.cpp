@@ -127,7 +127,8 @@ void AlsaOutput::Impl::run() {
         }
         control.timer(steadyMs());
     }
-    control.close();
+    // A device refused at the start was never opened: the thread simply ends.
+    if (control.state() != StreamState::noServer) control.close();
 }
 
 std::unique_ptr<AlsaOutput> AlsaOutput::start(const Options& options, Renderer render, OpenReport report) {
