@@ -58,14 +58,19 @@ std::unique_ptr<PulseOutput> openOutput(Stamp& stamp, benchmark::State& state) {
     return out;
 }
 
-// Seconds from the note-on to the first block rendered after it.
+// Seconds from the note-on to the first block rendered after it; negative when none came within
+// two seconds.
 double noteToBlock(PulseOutput& out, Stamp& stamp) {
     stamp.rendered = 0;
     const auto t0 = Clock::now();
     stamp.armed = true;
     out.noteOn();
-    while (stamp.rendered == 0) std::this_thread::sleep_for(50us);
-    return std::chrono::duration<double>(Clock::duration(stamp.rendered.load()) - t0.time_since_epoch()).count();
+    while (stamp.rendered == 0) {
+        if (Clock::now() - t0 > 2s) return -1.0;
+        std::this_thread::sleep_for(50us);
+    }
+    return std::chrono::duration<double>(Clock::duration(stamp.rendered.load()) - t0.time_since_epoch())
+        .count();
 }
 
 void BM_NoteOnToServer_Running(benchmark::State& state) {
@@ -78,7 +83,12 @@ void BM_NoteOnToServer_Running(benchmark::State& state) {
     for (auto _ : state) {
         // A random point within the block period, as a key press falls.
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + 397 * (state.iterations() % 13)));
-        state.SetIterationTime(noteToBlock(*out, stamp));
+        const double t = noteToBlock(*out, stamp);
+        if (t < 0) {
+            state.SkipWithError("no block was asked for");
+            break;
+        }
+        state.SetIterationTime(t);
     }
 }
 BENCHMARK(BM_NoteOnToServer_Running)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -92,7 +102,12 @@ void BM_NoteOnToServer_AfterSilence(benchmark::State& state) {
         while (out->state() != StreamState::corked) std::this_thread::sleep_for(5ms);
         std::this_thread::sleep_for(50ms);
         stamp.sounding = true;
-        state.SetIterationTime(noteToBlock(*out, stamp));
+        const double t = noteToBlock(*out, stamp);
+        if (t < 0) {
+            state.SkipWithError("no block was asked for");
+            break;
+        }
+        state.SetIterationTime(t);
     }
 }
 BENCHMARK(BM_NoteOnToServer_AfterSilence)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

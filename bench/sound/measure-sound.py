@@ -107,10 +107,10 @@ def latency_bench(build):
     d = Display(sound=True)
     try:
         d.record(os.path.join(d.tmp, "listener.wav"))  # a listener keeps the null output's blocks short
-        out = subprocess.run([bench, "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
-                             env=d.env, capture_output=True, text=True, timeout=300).stdout
+        time.sleep(2.5)  # a new null output plays its first two seconds as one block
+        out = subprocess.run([bench], env=d.env, capture_output=True, text=True, timeout=300).stdout
         d.stop_recording()
-        return "\n".join(line for line in out.splitlines() if "median" in line or "mean" in line)
+        return "\n".join(line for line in out.splitlines() if line.startswith("BM_"))
     finally:
         d.close()
 
