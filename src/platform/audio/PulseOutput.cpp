@@ -143,9 +143,9 @@ void PulseOutput::Impl::onContextState() {
 
 void PulseOutput::Impl::openStream(bool park) {
     pa_stream* old = stream;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sampleRate, channels};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, sampleRate, channels};
     pa_proplist* props = properties(pa);
-    stream = pa.pa_stream_new_with_proplist(context, displayName, &spec, nullptr, props);
+    stream = pa.pa_stream_new_with_proplist(context, displayName, &format, nullptr, props);
     pa.pa_proplist_free(props);
     parked = park;
     dropStream(old);
