@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "FirstPaint.h"
+#include "LoadWait.h"
 #include "TerminationSignals.h"
 
 #include "drill/Lirabel.h"
@@ -16,19 +18,30 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace lirabel {
 
-void runProgram(int argc, char** argv, const StartupWatch& watch) {
+int runProgram(int argc, char** argv, const StartupWatch& watch) {
     const auto stage = [&watch](const char* name) {
         if (watch.stage) watch.stage(name);
     };
-    // The synthesizer (sound server connection, soundfont) loads while Qt starts and the window is
-    // built; start-up waits for it only when it asks how many outputs there are.
-    platform::FluidSynthMidi midi;
+    // The sound output (the sound server connection) opens on the synthesizer's own thread while Qt
+    // starts and the window is built; start-up waits for it only when it asks how many outputs
+    // there are, and then at most until the count's bound, painting meanwhile. The synthesizer
+    // itself (libfluidsynth, the soundfont) loads once the first frame is up; what start-up sends
+    // it waits for it in order.
+    std::unique_ptr<LoadWait> loadWait;
+    platform::FluidSynthMidi::Options sound;
+    sound.loadAfterStartup = true;
+    sound.whileWaiting = [&loadWait] {
+        if (loadWait) loadWait->paint();
+    };
+    // Declared first, so destroyed last: its teardown waits a bounded time for the sound thread.
+    platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
 
     QApplication qapp(argc, argv);
@@ -47,24 +60,27 @@ void runProgram(int argc, char** argv, const StartupWatch& watch) {
     placement.attach(form1);
     events.setBeforePump([&form1] { form1.syncFromModel(); });
     stage("window");
+    if (watch.window) watch.window(form1);
+    const FirstPaint firstPaint(form1, [&midi] { midi.startupOver(); });
 
-    // Load shows the window through the placement and runs to its end without letting any other
-    // event in; the first paint then shows the state it left.
+    // Load shows the window through the placement and runs to its end without letting any input
+    // in; only while it waits for the sound output does the window paint.
+    loadWait = std::make_unique<LoadWait>(form1);
     formLoad(app);
     form1.syncFromModel();
     std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
+    loadWait->finish();
     stage("load");
     if (watch.shown) watch.shown(form1);
 
-    // Closing the window runs Unload; the last window gone ends the event loop. A close that came
-    // inside a command's wait has already let that command leave.
-    QApplication::exec();
+    // Closing the window runs Unload (settings saved, sound output closed); the last window gone
+    // ends the event loop. A close that came inside a command's wait has already let that command
+    // leave. Everything is then destroyed in the reverse order of its making.
+    const int status = QApplication::exec();
     events.setBeforePump({});
     onTermination.reset(); // the default handlers back, the self-pipe closed
-    // The settings are saved and the output closed. What is left of the teardown (a sound server
-    // connection closing on its own thread) the process end finishes at once.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    loadWait.reset();
+    return status;
 }
 
 } // namespace lirabel

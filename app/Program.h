@@ -10,11 +10,12 @@ namespace lirabel {
 // What a start-up measurement may watch; the program itself passes none.
 struct StartupWatch {
     std::function<void(const char* stage)> stage; // after each step of start-up
+    std::function<void(QWidget& window)> window;  // the window exists, before Load
     std::function<void(QWidget& window)> shown;   // the window exists and start-up has run
 };
 
 // The whole program: the real platform services, the drill and its window, until it is closed.
-// Does not return: the process ends when the window has gone.
-[[noreturn]] void runProgram(int argc, char** argv, const StartupWatch& watch = {});
+// Returns the exit status once the window has gone and everything is torn down.
+int runProgram(int argc, char** argv, const StartupWatch& watch = {});
 
 } // namespace lirabel

@@ -2,5 +2,5 @@
 #include "Program.h"
 
 int main(int argc, char** argv) {
-    lirabel::runProgram(argc, argv);
+    return lirabel::runProgram(argc, argv);
 }

@@ -22,22 +22,26 @@ inline long long realtimeNs() {
 // the process: the measuring script subtracts the time it started the process at.
 class FirstFrame final : public QObject {
 public:
-    explicit FirstFrame(QWidget& window) { window.installEventFilter(this); }
+    // With `thenEnd` false the process goes on, to be ended by whoever watches on.
+    explicit FirstFrame(QWidget& window, bool thenEnd = true) : thenEnd_(thenEnd) {
+        window.installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             // The backing store is flushed right after the paint; a zero timer runs after that.
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [end = thenEnd_] {
                 std::printf("first-frame %lld\n", realtimeNs());
                 std::fflush(stdout);
-                std::_Exit(0);
+                if (end) std::_Exit(0);
             });
         }
         return false;
     }
 
 private:
+    bool thenEnd_;
     bool seen_ = false;
 };
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up cost: time from process start to the first painted frame, and peak memory, of the real
-program and of a bare Qt Widgets window built beside it, over repeated runs under a private Xvfb.
+program and of a bare Qt Widgets window built beside it, alternated over repeated runs under a
+private Xvfb: without a sound server, with one, and with one that accepts the connection and never
+answers (then also the time until the window takes input). Close-to-exit: from the window
+manager's close to the end of the process.
 
     bench/startup/measure-startup.py BUILD_DIR [RUNS]
 """
 
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -26,9 +30,31 @@ INI = "[WinPos]\nLeft=0\nTop=0\n[Config]\nOption1=0\nOption2=1\nCheck1=1\nCheck2
 def first_frame_ms(cmd, env, cwd):
     start = time.time_ns()
     out = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True, timeout=30).stdout
-    stamps = dict(line.split()[-2:] if line.startswith("stage") else ("first-frame", line.split()[1])
-                  for line in out.splitlines() if line.startswith(("stage", "first-frame")))
+    stamps = dict(line.split()[-2:] if line.startswith("stage") else line.split()[:2]
+                  for line in out.splitlines() if line.startswith(("stage", "first-frame", "input")))
     return {k: (int(v) - start) / 1e6 for k, v in stamps.items()}
+
+
+def close_to_exit_ms(cmd, env, cwd, probe):
+    """Starts the program, lets it settle, closes its window; ms from the close to the process end."""
+    p = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = None
+    for _ in range(400):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "リラベル"], env=env,
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            window = found[0]
+            break
+        time.sleep(0.025)
+    time.sleep(3.0)  # past the count's bound, with whatever server there is
+    t0 = time.time()
+    subprocess.run([probe, "close", window], env=env)
+    try:
+        p.wait(10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        return float("inf")
+    return (time.time() - t0) * 1000
 
 
 def peak_rss_mb(cmd, env, cwd, title, probe):
@@ -50,13 +76,22 @@ def peak_rss_mb(cmd, env, cwd, title, probe):
 
 
 def main():
-    for sound in (False, True):
-        print(f"== {'with a sound server (the synthesizer loads its soundfont)' if sound else 'no sound server'}")
-        measure(sound)
+    for server in ("none", "running", "hung"):
+        print({"none": "== no sound server",
+               "running": "== with a sound server (the synthesizer loads its soundfont)",
+               "hung": "== with a sound server that accepts the connection and never answers"}[server])
+        measure(server)
 
 
-def measure(sound):
-    d = Display(sound=sound)
+def measure(server):
+    d = Display(sound=server == "running")
+    hung = None
+    if server == "hung":
+        hung = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        path = os.path.join(d.tmp, "hung-native")
+        hung.bind(path)
+        hung.listen(64)
+        d.env["PULSE_SERVER"] = f"unix:{path}"
     try:
         folder = tempfile.mkdtemp(dir=d.tmp)
         for name in ("lirabel_startup_probe",):
@@ -93,7 +128,17 @@ def measure(sound):
         print(f"peak memory, Lirabel:     {rss_real:6.1f} MB")
         print(f"peak memory, bare window: {rss_bare:6.1f} MB")
         print(f"ratio Lirabel / bare:     {rss_real / rss_bare:.2f}")
+        if hung:
+            inputs = [first_frame_ms([os.path.join(folder, "lirabel_startup_probe")],
+                                     dict(env, LIRABEL_PROBE_UNTIL_INPUT="1"), folder) for _ in range(3)]
+            print(f"takes input, Lirabel:     median {statistics.median(r['input'] for r in inputs):6.1f} ms "
+                  f"(first frame at {statistics.median(r['first-frame'] for r in inputs):.1f} ms)")
+        closes = [close_to_exit_ms([os.path.join(folder, "lirabel")], d.env, folder, probe) for _ in range(5)]
+        print(f"close to exit, Lirabel:   median {statistics.median(closes):6.1f} ms  "
+              f"(min {min(closes):.1f}, max {max(closes):.1f})")
     finally:
+        if hung:
+            hung.close()
         d.close()
 
 

@@ -96,11 +96,31 @@ class Display:
             time.sleep(0.05)
         raise RuntimeError("the sound server did not start")
 
-    def record(self, path):
-        """Records what the null output plays, until stop_recording."""
+    def kill_pulse(self):
+        """Ends the sound server at once, as a crash does; its socket stays where it was."""
+        self.pulse.kill()
+        self.pulse.wait(5)
+        self.procs.remove(self.pulse)
+        self.pulse = None
+
+    def restart_pulse(self):
+        """Starts the sound server again on the same socket."""
+        if self.pulse:
+            self.kill_pulse()
+        sock = os.path.join(self.tmp, "pulse-native")
+        if os.path.exists(sock):
+            os.unlink(sock)
+        self._start_pulse()
+
+    def pactl(self, *args):
+        return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=True).stdout
+
+    def record(self, path, latency_ms=20):
+        """Records what the null output plays, until stop_recording. The null output plays in blocks
+        as long as the shortest latency asked of it, and the recorder asks for `latency_ms`."""
         self.recorder = subprocess.Popen(
-            ["parecord", "--device=lirabel_null.monitor", "--file-format=wav", "--rate=48000", "--latency-msec=20",
-             "--channels=1", path], env=self.env)
+            ["parecord", "--device=lirabel_null.monitor", "--file-format=wav", "--rate=48000",
+             f"--latency-msec={latency_ms}", "--channels=1", path], env=self.env)
         time.sleep(0.3)
 
     def stop_recording(self):

@@ -3,6 +3,7 @@
 //   x11probe close WINDOW          ask the window to close, as a window manager's close button does
 //   x11probe pixel WINDOW X Y ...  print "R G B" of each point, in the window's own coordinates
 //   x11probe size WINDOW           print the window's width and height
+//   x11probe shot WINDOW FILE      write the window's picture to FILE as a binary PPM
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -58,11 +59,30 @@ int size(xcb_connection_t* c, xcb_window_t w) {
     return 0;
 }
 
+int shot(xcb_connection_t* c, xcb_window_t w, const char* path) {
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    if (!g) return 1;
+    Reply<xcb_get_image_reply_t> img(
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u),
+                            nullptr),
+        &std::free);
+    if (!img) return 1;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return 1;
+    std::fprintf(f, "P6\n%d %d\n255\n", g->width, g->height);
+    const uint8_t* p = xcb_get_image_data(img.get());
+    for (int i = 0; i < g->width * g->height; ++i, p += 4) {
+        const unsigned char rgb[3] = {p[2], p[1], p[0]};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11probe close|pixel|size WINDOW [X Y ...]\n");
+        std::fprintf(stderr, "usage: x11probe close|pixel|size|shot WINDOW [X Y ... | FILE]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -72,6 +92,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "close") == 0) rc = closeWindow(c, w);
     if (std::strcmp(argv[1], "pixel") == 0) rc = pixels(c, w, argc - 3, argv + 3);
     if (std::strcmp(argv[1], "size") == 0) rc = size(c, w);
+    if (std::strcmp(argv[1], "shot") == 0 && argc > 3) rc = shot(c, w, argv[3]);
     xcb_disconnect(c);
     return rc;
 }

@@ -4,7 +4,7 @@
 
 #include "SynthRender.h"
 
-#include "platform/fluidsynth/AudioDrivers.h"
+#include "platform/fluidsynth/AudioOutputs.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
 #include "sound/MidiMessages.h"
 
@@ -16,14 +16,15 @@
 namespace lirabel::test {
 namespace {
 
-using platform::AudioDriver;
+using platform::AudioOutputChoice;
+using Kind = AudioOutputChoice::Kind;
 
 struct Desktop {
     std::map<std::string, std::string> variables;
     std::set<std::string> sockets;
 
-    std::vector<AudioDriver> drivers() const {
-        return platform::desktopDrivers({
+    std::vector<AudioOutputChoice> outputs() const {
+        return platform::desktopOutputs({
             [this](const char* name) -> std::optional<std::string> {
                 const auto it = variables.find(name);
                 if (it == variables.end()) return std::nullopt;
@@ -34,59 +35,42 @@ struct Desktop {
     }
 };
 
-// A driver list written as "name" or "name setting=value".
-std::vector<std::string> describe(const std::vector<AudioDriver>& drivers) {
-    std::vector<std::string> out;
-    for (const AudioDriver& d : drivers) {
-        std::string s = d.name;
-        for (const auto& [key, value] : d.settings) s += " " + key + "=" + value;
-        out.push_back(s);
-    }
-    return out;
-}
-
-TEST(AudioDrivers, SoundServersAreTriedOnlyAtTheirSocketsAndAlsaLast) {
-    const std::string alsa = "alsa audio.alsa.device=default";
+TEST(AudioOutputs, TheSoundServerIsTriedOnlyAtItsSocketAndAlsaLast) {
+    const AudioOutputChoice alsa{Kind::alsa, "default"};
+    const auto server = [](std::string at) { return AudioOutputChoice{Kind::soundServer, std::move(at)}; };
     struct Case {
         const char* name;
         Desktop desktop;
-        std::vector<std::string> expected;
+        std::vector<AudioOutputChoice> expected;
     };
     const std::vector<Case> cases = {
         {"no server running", {{{"XDG_RUNTIME_DIR", "/run/user/1000"}}, {}}, {alsa}},
         {"no runtime folder at all", {}, {alsa}},
         {"PulseAudio (or pipewire-pulse) in the session",
          {{{"XDG_RUNTIME_DIR", "/run/user/1000"}}, {"/run/user/1000/pulse/native"}},
-         {"pulseaudio audio.pulseaudio.server=unix:/run/user/1000/pulse/native", alsa}},
-        {"PipeWire with its PulseAudio server",
-         {{{"XDG_RUNTIME_DIR", "/run/user/1000"}},
-          {"/run/user/1000/pulse/native", "/run/user/1000/pipewire-0"}},
-         {"pulseaudio audio.pulseaudio.server=unix:/run/user/1000/pulse/native", "pipewire", alsa}},
-        {"PipeWire alone",
+         {server("unix:/run/user/1000/pulse/native"), alsa}},
+        {"PipeWire without its PulseAudio server goes through ALSA",
          {{{"XDG_RUNTIME_DIR", "/run/user/1000"}}, {"/run/user/1000/pipewire-0"}},
-         {"pipewire", alsa}},
+         {alsa}},
         {"PULSE_RUNTIME_PATH goes before the session folder",
          {{{"XDG_RUNTIME_DIR", "/run/user/1000"}, {"PULSE_RUNTIME_PATH", "/tmp/pa"}},
           {"/tmp/pa/native", "/run/user/1000/pulse/native"}},
-         {"pulseaudio audio.pulseaudio.server=unix:/tmp/pa/native", alsa}},
-        {"a system-wide server",
-         {{}, {"/run/pulse/native"}},
-         {"pulseaudio audio.pulseaudio.server=unix:/run/pulse/native", alsa}},
+         {server("unix:/tmp/pa/native"), alsa}},
+        {"a system-wide server", {{}, {"/run/pulse/native"}}, {server("unix:/run/pulse/native"), alsa}},
         {"a server named by the user is left to libpulse",
          {{{"PULSE_SERVER", "tcp:studio:4713"}}, {}},
-         {"pulseaudio", alsa}},
+         {server(""), alsa}},
         {"empty variables count as unset",
          {{{"PULSE_SERVER", ""}, {"XDG_RUNTIME_DIR", ""}}, {"/pulse/native"}},
          {alsa}},
     };
-    for (const Case& c : cases) EXPECT_EQ(describe(c.desktop.drivers()), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.desktop.outputs(), c.expected) << c.name;
 }
 
 TEST(FluidSynthMidiWithoutOutput, NoSoundServerMeansNoDevice) {
     // A socket path where nothing listens, as on a machine with no sound server running.
     platform::FluidSynthMidi::Options options;
-    options.drivers = {
-        {"pulseaudio", {{"audio.pulseaudio.server", "unix:/nonexistent/lirabel/pulse/native"}}}};
+    options.outputs = {{Kind::soundServer, "unix:/nonexistent/lirabel/pulse/native"}};
     platform::FluidSynthMidi midi(options);
     EXPECT_EQ(midi.deviceCount(), 0);
     EXPECT_EQ(midi.deviceCount(), 0); // asked again: the same answer, nothing retried differently

@@ -5,10 +5,11 @@ namespace lirabel::platform::synth {
 
 // 48 kHz is what desktop sound servers run at, so the stream reaches the device unresampled.
 inline constexpr double sampleRate = 48000.0;
-// Three periods of 256 frames, 16 ms in all: short enough that a note follows its key at once, long
-// enough that the audio thread is not starved while the window redraws.
+// Blocks of 256 frames, two of them buffered at the sound server (10.7 ms): the server asks for one
+// while the other plays, so a note follows its key within about one block, and the rendering runs
+// on the output's own thread, never starved by the window.
 inline constexpr int periodSize = 256;
-inline constexpr int periods = 3;
+inline constexpr int periods = 2;
 // The drill sounds one note at a time, two for a moment when a new one starts over a held one; a
 // piano note may take two voices, and releases ring on.
 inline constexpr int polyphony = 32;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fluidsynth/AudioDrivers.h"
+#include "platform/fluidsynth/AudioOutputs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,24 +15,16 @@ std::optional<std::string> nonEmpty(const DesktopProbe& probe, const char* name)
 }
 
 // The places libpulse itself looks for a local server, in its order.
-std::optional<AudioDriver> pulseAudio(const DesktopProbe& probe) {
+std::optional<AudioOutputChoice> soundServer(const DesktopProbe& probe) {
+    using Kind = AudioOutputChoice::Kind;
     // A server named by the user is used as named; libpulse never spawns one then.
-    if (nonEmpty(probe, "PULSE_SERVER")) return AudioDriver{"pulseaudio", {}};
+    if (nonEmpty(probe, "PULSE_SERVER")) return AudioOutputChoice{Kind::soundServer, ""};
     std::vector<std::string> sockets;
     if (auto dir = nonEmpty(probe, "PULSE_RUNTIME_PATH")) sockets.push_back(*dir + "/native");
     if (auto dir = nonEmpty(probe, "XDG_RUNTIME_DIR")) sockets.push_back(*dir + "/pulse/native");
     sockets.push_back("/run/pulse/native"); // a system-wide server
     for (const std::string& socket : sockets)
-        if (probe.isSocket(socket))
-            return AudioDriver{"pulseaudio", {{"audio.pulseaudio.server", "unix:" + socket}}};
-    return std::nullopt;
-}
-
-std::optional<AudioDriver> pipeWire(const DesktopProbe& probe) {
-    if (nonEmpty(probe, "PIPEWIRE_REMOTE")) return AudioDriver{"pipewire", {}};
-    auto dir = nonEmpty(probe, "PIPEWIRE_RUNTIME_DIR");
-    if (!dir) dir = nonEmpty(probe, "XDG_RUNTIME_DIR");
-    if (dir && probe.isSocket(*dir + "/pipewire-0")) return AudioDriver{"pipewire", {}};
+        if (probe.isSocket(socket)) return AudioOutputChoice{Kind::soundServer, "unix:" + socket};
     return std::nullopt;
 }
 
@@ -52,13 +44,11 @@ DesktopProbe systemProbe() {
     };
 }
 
-std::vector<AudioDriver> desktopDrivers(const DesktopProbe& probe) {
-    std::vector<AudioDriver> drivers;
-    if (auto pulse = pulseAudio(probe)) drivers.push_back(std::move(*pulse));
-    if (auto pipe = pipeWire(probe)) drivers.push_back(std::move(*pipe));
-    // ALSA opens its device without blocking and fails at once when there is none.
-    drivers.push_back({"alsa", {{"audio.alsa.device", "default"}}});
-    return drivers;
+std::vector<AudioOutputChoice> desktopOutputs(const DesktopProbe& probe) {
+    std::vector<AudioOutputChoice> outputs;
+    if (auto server = soundServer(probe)) outputs.push_back(std::move(*server));
+    outputs.push_back({AudioOutputChoice::Kind::alsa, "default"});
+    return outputs;
 }
 
 } // namespace lirabel::platform
