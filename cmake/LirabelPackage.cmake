@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (`cpack -G DEB` in a build folder): everything the install rules put in place,
 # under /usr. The libraries the binary links decide most dependencies (dpkg-shlibdeps); the
-# soundfont and the fonts are read from their files at run time, so they are named here.
+# soundfont and the fonts are read from their files at run time, and the synthesizer and the sound
+# server's client library are opened at run time (dlopen, off the first frame's path), so
+# shlibdeps cannot see them: those are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lirabel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -18,7 +20,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-noto-cjk, fonts-ipafont-gothic, fonts-oflb-euterpe")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libpulse0, timgm6mb-soundfont, fonts-noto-cjk, fonts-ipafont-gothic, fonts-oflb-euterpe")
 # The Wayland platform plugin, so that the window runs natively where the desktop is Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The long description under the summary; CPack indents its lines as the control file wants them.

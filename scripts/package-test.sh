@@ -19,6 +19,14 @@ echo "== Debian package: build"
 deb="$("$root/scripts/build-deb.sh" "$jobs")"
 echo "$deb: $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Depends Recommends
+# The program opens the synthesizer and the sound server's client at run time, where shlibdeps
+# cannot see them: the package must name them itself, or an installed copy is silent.
+for needed in libfluidsynth3 libpulse0; do
+  if ! dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qw "$needed"; then
+    echo "the package does not depend on $needed, which the program opens at run time" >&2
+    exit 1
+  fi
+done
 
 echo "== Debian package: lintian"
 # Errors fail the run (lintian's own exit status); warnings and notes are listed for the record.
