@@ -13,6 +13,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# A sanitizer build runs several times slower, and its exit writes its reports: the waits for the
+# program to end stretch by this factor there (the ThreadSanitizer run sets it), never elsewhere.
+EXIT_SLOWDOWN = float(os.environ.get("LIRABEL_E2E_EXIT_SLOWDOWN", "1"))
+
 # Window coordinates of things the tests look at.
 GREEN_LAMP = (152, 325)
 RED_LAMP = (208, 325)
@@ -211,6 +215,7 @@ class Program:
         """Closes the window as a window manager would; returns the seconds until the process ended."""
         t0 = time.time()
         self.probe("close", self.window)
+        timeout *= EXIT_SLOWDOWN
         try:
             status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -222,6 +227,7 @@ class Program:
     def terminate(self, timeout=1.0):
         """Ends the program as a logout or shutdown does, with SIGTERM; returns its status."""
         self.proc.send_signal(signal.SIGTERM)
+        timeout *= EXIT_SLOWDOWN
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
