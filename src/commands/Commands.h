@@ -21,8 +21,6 @@ void judgeLetter(Lirabel& app, int code);
 // A valve key 0..3 (digit row or numeric pad) going down on the trumpet staff.
 void valveKeyDown(Lirabel& app, int code);
 
-// The digit row's 0..3 and the numeric pad's 0..3.
-bool isValveKey(int code);
 // Marks a valve key as let go; other codes change nothing.
 void releaseValveKey(Lirabel& app, int code);
 

@@ -9,8 +9,6 @@
 namespace lirabel {
 namespace {
 
-namespace key = platform::key;
-
 // Counts how deep handlers are nested in each other's pumps.
 struct NestingScope {
     explicit NestingScope(Lirabel& app) : app_(app) {
@@ -67,7 +65,7 @@ void runKey(Lirabel& app, int code) {
     }
     if (code >= key::letterA && code <= key::letterH) {
         judgeLetter(app, code);
-    } else if (isValveKey(code)) {
+    } else if (key::isValveKey(code)) {
         valveKeyDown(app, code);
     }
 }

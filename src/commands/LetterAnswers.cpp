@@ -5,18 +5,16 @@
 #include "drill/ModMain.h"
 #include "sound/ModSound.h"
 
-
 namespace lirabel {
 namespace {
 
 using detail::tick;
 
-constexpr int letterB = 66;
-constexpr int letterH = 72;
 constexpr int lampTicks = 9;
 
 // C D E F G A B; H is not among them, so it never cuts a note short.
-constexpr int cutKeys[] = {67, 68, 69, 70, 71, 65, 66};
+constexpr int cutKeys[] = {key::letterC, key::letterD, key::letterE, key::letterF,
+                           key::letterG, key::letterA, key::letterB};
 
 bool down(Lirabel& app, int code) {
     return app.services.events.keyIsDown(code);
@@ -82,7 +80,7 @@ void judgeLetter(Lirabel& app, int k) {
     if (!s.inputReady || s.currentQuestion == 0) return;
     s.inputReady = false;
     const int letter = s.table.letterCode[static_cast<std::size_t>(s.currentQuestion)];
-    if (k == letter || (letter == letterB && k == letterH)) {
+    if (k == letter || (letter == key::letterB && k == key::letterH)) {
         correctLetter(app, k);
     } else {
         wrongLetter(app, k);

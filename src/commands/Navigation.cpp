@@ -9,7 +9,6 @@
 namespace lirabel {
 namespace {
 
-namespace key = platform::key;
 using detail::tick;
 
 bool down(Lirabel& app, int code) {

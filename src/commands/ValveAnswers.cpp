@@ -4,6 +4,7 @@
 #include "commands/Commands.h"
 
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
 #include "sound/ModSound.h"
 
 #include <array>
@@ -15,11 +16,6 @@ using detail::tick;
 
 constexpr int chordPolls = 5; // a match counts only at polls 1..4: about 40 ms to complete a chord
 constexpr int lampTicks = 9;
-
-// Valve 0..3 of a key code (digit row 48..51, numeric pad 96..99).
-int valveOf(int code) {
-    return code >= 96 ? code - 96 : code - 48;
-}
 
 bool& upFlag(DrillState& s, int valve) {
     switch (valve) {
@@ -49,25 +45,31 @@ constexpr unsigned k0 = 1u << 0, k1 = 1u << 1, k2 = 1u << 2, k3 = 1u << 3;
 // Whether a chord window opened by this valve can judge this fingering picture.
 bool canJudge(int openingValve, int fingering) {
     switch (openingValve) {
-    case 0: return fingering == 401;
-    case 1: return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
-    case 2: return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
-    case 3: return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
+    case 0: return fingering == picture::fingeringOpen;
+    case 1:
+        return fingering == picture::fingering13 || fingering == picture::fingering12 ||
+               fingering == picture::fingering1 || fingering == picture::fingering123;
+    case 2:
+        return fingering == picture::fingering12 || fingering == picture::fingering2 ||
+               fingering == picture::fingering23 || fingering == picture::fingering123;
+    case 3:
+        return fingering == picture::fingering13 || fingering == picture::fingering12 ||
+               fingering == picture::fingering23 || fingering == picture::fingering123;
     default: return false;
     }
 }
 
-// The exact sets each picture accepts. 403 (valves 1 and 2) also takes valve 3 alone, the usual
+// The exact sets each picture accepts. Valves 1 and 2) also takes valve 3 alone, the usual
 // alternative fingering of those notes.
 bool accepted(int fingering, unsigned chord) {
     switch (fingering) {
-    case 401: return chord == k0;
-    case 402: return chord == (k1 | k3);
-    case 403: return chord == (k1 | k2) || chord == k3;
-    case 404: return chord == k1;
-    case 405: return chord == k2;
-    case 406: return chord == (k2 | k3);
-    case 407: return chord == (k1 | k2 | k3);
+    case picture::fingeringOpen: return chord == k0;
+    case picture::fingering13: return chord == (k1 | k3);
+    case picture::fingering12: return chord == (k1 | k2) || chord == k3;
+    case picture::fingering1: return chord == k1;
+    case picture::fingering2: return chord == k2;
+    case picture::fingering23: return chord == (k2 | k3);
+    case picture::fingering123: return chord == (k1 | k2 | k3);
     default: return false;
     }
 }
@@ -112,7 +114,7 @@ void correctValve(Lirabel& app, const Answer& a) {
         ++t;
     }
     if (soundOn) sendNoteOff(app, semitone);
-    if (a.openingKey == 49 || a.openingKey == 97) {
+    if (a.openingKey == key::digit0 + 1 || a.openingKey == key::numpad0 + 1) {
         s.navReady = true;
         s.valve1Up = true;
     }
@@ -139,17 +141,13 @@ void wrongValve(Lirabel& app, const Answer& a) {
 
 } // namespace
 
-bool isValveKey(int code) {
-    return (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
-}
-
 void releaseValveKey(Lirabel& app, int code) {
-    if (isValveKey(code)) upFlag(app.state, valveOf(code)) = true;
+    if (key::isValveKey(code)) upFlag(app.state, key::valveOf(code)) = true;
 }
 
 void valveKeyDown(Lirabel& app, int k) {
     auto& s = app.state;
-    const int valve = valveOf(k);
+    const int valve = key::valveOf(k);
     bool& up = upFlag(s, valve);
     if (!s.inputReady || !onTrumpetStaff(app) || s.currentQuestion <= 0 || !up) return;
     up = false;

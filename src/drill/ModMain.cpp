@@ -2,6 +2,7 @@
 #include "drill/ModMain.h"
 
 #include "drill/QuestionSets.h"
+#include "names/PictureIds.h"
 
 #include <cmath>
 #include <string>
@@ -120,7 +121,7 @@ void showSyllable(Lirabel& app) {
     auto& s = app.state;
     auto& f = app.form;
     const auto q = static_cast<std::size_t>(s.currentQuestion);
-    if (s.table.notePicture[q] > 208) {
+    if (s.table.notePicture[q] > picture::lastNoteWithSyllableInSecondSlot) {
         f.image3[0].visible = true;
         f.image3[1].visible = false;
         f.image3[0].picture = s.table.namePicture[q];

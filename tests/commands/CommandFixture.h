@@ -19,7 +19,6 @@
 
 namespace lirabel::test {
 
-namespace key = platform::key;
 using Ms = FakeEvents::Ms;
 using Note = RecordingMidi::Note;
 using Notes = std::vector<Note>;
@@ -31,7 +30,10 @@ inline void PrintTo(const Note& n, std::ostream* os) {
 // Letters and notes of the first questions in table order.
 inline constexpr int noteA3 = 57; // question 1, letter A
 inline constexpr int noteB3 = 59; // question 2, letter B
-inline constexpr int letterA = 65, letterB = 66, letterC = 67, letterH = 72;
+using key::letterA;
+using key::letterB;
+using key::letterC;
+using key::letterH;
 
 // Seeds the settings (shuffle off unless the list says otherwise) and runs the start-up.
 inline void start(TestApp& t, std::initializer_list<std::pair<const char*, const char*>> config = {}) {

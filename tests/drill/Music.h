@@ -6,6 +6,8 @@
 // the note picture for the staff position. A typo in one row of a built-in set then shows up as a
 // disagreement with its own note name.
 
+#include "names/PictureIds.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -46,7 +48,7 @@ inline int letterCode(std::string_view name) {
 
 // ド レ ミ ファ ソ ラ シ are 301..307 in the order C D E F G A B.
 inline int syllablePicture(std::string_view name) {
-    return 301 + parse(name).letterIndex;
+    return picture::syllableDo + parse(name).letterIndex;
 }
 
 // Semitones above middle C of the note as written.
@@ -127,7 +129,7 @@ inline std::string_view trumpetValves(std::string_view name) {
 inline int fingeringPicture(std::string_view valves) {
     static constexpr std::array<std::string_view, 7> byId{"0", "1+3", "1+2", "1", "2", "2+3", "1+2+3"};
     for (std::size_t i = 0; i < byId.size(); ++i)
-        if (byId[i] == valves) return 401 + static_cast<int>(i);
+        if (byId[i] == valves) return picture::fingeringOpen + static_cast<int>(i);
     return 0;
 }
 

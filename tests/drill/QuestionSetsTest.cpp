@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "Music.h"
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_P(WhichSet, BuildsTheRowsOfItsListInTableOrder) {
         EXPECT_EQ(s.table.letterCode[k], untouched);
     }
     // Slot 0 and the position are not the build's business.
-    EXPECT_EQ(s.table.notePicture[0], 101);
+    EXPECT_EQ(s.table.notePicture[0], picture::staff);
     EXPECT_EQ(s.currentQuestion, 0);
 }
 
@@ -140,8 +141,8 @@ TEST(QuestionSets, TheCheckedMusicIsItselfSound) {
     EXPECT_EQ(notePicture("C7", Clef::treble), 251);
     EXPECT_EQ(writtenSemitone("G1"), -29);
     EXPECT_EQ(writtenSemitone("C7"), 36);
-    EXPECT_EQ(fingeringPicture(trumpetValves("C4")), 401);
-    EXPECT_EQ(fingeringPicture(trumpetValves("Db4")), 407);
+    EXPECT_EQ(fingeringPicture(trumpetValves("C4")), picture::fingeringOpen);
+    EXPECT_EQ(fingeringPicture(trumpetValves("Db4")), picture::fingering123);
     EXPECT_EQ(expectedRow("C4", signalBugle).semitone, -4);
 }
 

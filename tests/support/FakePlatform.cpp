@@ -69,10 +69,10 @@ void FakeEvents::applyDue() {
         case Kind::keyDown: down_[e.code] = true; break;
         case Kind::keyUp: down_[e.code] = false; break;
         case Kind::mouseDown:
-            if (e.code == 1) down_[platform::key::leftMouse] = true;
+            if (e.code == 1) down_[key::leftMouse] = true;
             break;
         case Kind::mouseUp:
-            if (e.code == 1) down_[platform::key::leftMouse] = false;
+            if (e.code == 1) down_[key::leftMouse] = false;
             break;
         case Kind::call: break;
         }

@@ -7,6 +7,7 @@
 #include "FakePlatform.h"
 
 #include "commands/Dispatch.h"
+#include "names/PictureIds.h"
 #include "window/Form.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,7 @@ using test::RecordingMidi;
 using test::TestApp;
 using Ms = FakeEvents::Ms;
 
-constexpr int keyRight = 39;
-constexpr int keyLeft = 37;
-constexpr int digitRow = 48; // 48..51
-constexpr int numPad = 96;   // 96..99
-constexpr Ms T = 1000;       // when the answer starts; stepping to a question ends well before
+constexpr Ms T = 1000; // when the answer starts; stepping to a question ends well before
 
 // Staff rows of the trumpet set with two ledger lines, in table order (shuffle off).
 struct Row {
@@ -36,13 +33,13 @@ struct Row {
     int fingering;
     int note; // MIDI note it sounds
 };
-constexpr Row a3{1, 403, 55};      // valves 1 and 2, or 3 alone
-constexpr Row aSharp3{2, 404, 56}; // valve 1
-constexpr Row b3{4, 405, 57};      // valve 2
-constexpr Row c4{5, 401, 58};      // open
-constexpr Row cSharp4{6, 407, 59}; // all three
-constexpr Row d4{8, 402, 60};      // valves 1 and 3
-constexpr Row dSharp4{9, 406, 61}; // valves 2 and 3
+constexpr Row a3{1, picture::fingering12, 55};       // valves 1 and 2, or 3 alone
+constexpr Row aSharp3{2, picture::fingering1, 56};   // valve 1
+constexpr Row b3{4, picture::fingering2, 57};        // valve 2
+constexpr Row c4{5, picture::fingeringOpen, 58};     // open
+constexpr Row cSharp4{6, picture::fingering123, 59}; // all three
+constexpr Row d4{8, picture::fingering13, 60};       // valves 1 and 3
+constexpr Row dSharp4{9, picture::fingering23, 61};  // valves 2 and 3
 
 // One program run with a staff chosen in the settings, shuffle and the automatic note off.
 struct Drill {
@@ -58,7 +55,7 @@ struct Drill {
     void stepTo(int question) {
         while (t.app.state.currentQuestion < question) {
             const Ms at = t.events.now() + 10;
-            t.events.holdKey(keyRight, at, at + 5);
+            t.events.holdKey(key::right, at, at + 5);
             t.events.runUntilIdle();
         }
         ASSERT_LT(t.events.now(), T);
@@ -160,7 +157,7 @@ TEST_P(ChordWindow, JudgesTheChordAtTheRightPoll) {
 
     // Every poll asks for the code that was pressed, never its twin on the other half.
     const auto& polled = d.t.events.polled;
-    const int other = base == digitRow ? numPad : digitRow;
+    const int other = base == key::digit0 ? key::numpad0 : key::digit0;
     EXPECT_NE(std::find(polled.begin(), polled.end(), base + c.presses.front().valve), polled.end());
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(std::find(polled.begin(), polled.end(), other + v), polled.end())
@@ -169,10 +166,10 @@ TEST_P(ChordWindow, JudgesTheChordAtTheRightPoll) {
 
 INSTANTIATE_TEST_SUITE_P(Chords, ChordWindow,
                          ::testing::Combine(::testing::ValuesIn(chordCases),
-                                            ::testing::Values(digitRow, numPad)),
+                                            ::testing::Values(key::digit0, key::numpad0)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == digitRow ? "_digits" : "_pad");
+                                    (std::get<1>(info.param) == key::digit0 ? "_digits" : "_pad");
                          });
 
 // The note of a correct chord on D4 (valves 1 and 3).
@@ -199,8 +196,8 @@ TEST_P(CorrectNote, SoundsFromTheVerdictUntilHoldTicksAndTheChordChange) {
     d.stepTo(d4);
     d.t.app.form.setCheck(4, 1);
     ASSERT_TRUE(d.t.midi.notes().empty());
-    d.t.events.holdKey(digitRow + c.first.valve, T + c.first.down, T + c.first.up);
-    d.t.events.holdKey(digitRow + c.second.valve, T + c.second.down, T + c.second.up);
+    d.t.events.holdKey(key::digit0 + c.first.valve, T + c.first.down, T + c.first.up);
+    d.t.events.holdKey(key::digit0 + c.second.valve, T + c.second.down, T + c.second.up);
     d.t.events.runUntilIdle();
 
     const std::vector<RecordingMidi::Note> expected{{T + 10, d4.note, true}, {c.noteOff, d4.note, false}};
@@ -220,8 +217,8 @@ TEST(ValveAnswer, HeldChordKeepsQuestionLampAndNote) {
     Drill d;
     d.stepTo(d4);
     d.t.app.form.setCheck(4, 1);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000);
-    d.t.events.holdKey(digitRow + 3, T + 5, T + 2000);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 2000);
+    d.t.events.holdKey(key::digit0 + 3, T + 5, T + 2000);
     bool probed = false;
     d.t.events.at(T + 1500, [&] {
         probed = true;
@@ -247,8 +244,8 @@ TEST(ValveAnswer, RepeatOfStillHeldOpenerAnswersTheNewQuestion) {
     d.stepTo(a3);
     ASSERT_EQ(d.t.app.state.table.fingeringPicture[2], aSharp3.fingering);
     d.t.app.form.setCheck(4, 1);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000, 300, 50);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 200);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 2000, 300, 50);
+    d.t.events.holdKey(key::digit0 + 2, T + 5, T + 200);
     d.t.events.runUntilIdle();
 
     const auto& s = d.t.app.state;
@@ -271,8 +268,8 @@ TEST(ValveAnswer, RepeatOfStillHeldOpenerAnswersTheNewQuestion) {
 TEST(ValveAnswer, RepeatOfStillHeldOpenerAfterWrongAnswersTheSameQuestion) {
     Drill d;
     d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000, 400, 50);
-    d.t.events.holdKey(digitRow + 2, T + 120, T + 2000);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 2000, 400, 50);
+    d.t.events.holdKey(key::digit0 + 2, T + 120, T + 2000);
     bool probed = false;
     d.t.events.at(T + 395, [&] {
         probed = true;
@@ -297,11 +294,11 @@ TEST(ValveAnswer, RepeatOfStillHeldOpenerAfterWrongAnswersTheSameQuestion) {
 TEST(ValveAnswer, NextAndBackRefusedUntilTheChordChanges) {
     Drill d;
     d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 300);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 300);
-    d.t.events.holdKey(keyRight, T + 3, T + 8);     // inside the chord window
-    d.t.events.holdKey(keyRight, T + 100, T + 110); // during the hold
-    d.t.events.holdKey(keyLeft, T + 150, T + 160);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 300);
+    d.t.events.holdKey(key::digit0 + 2, T + 5, T + 300);
+    d.t.events.holdKey(key::right, T + 3, T + 8);     // inside the chord window
+    d.t.events.holdKey(key::right, T + 100, T + 110); // during the hold
+    d.t.events.holdKey(key::left, T + 150, T + 160);
     int probes = 0;
     d.t.events.at(T + 200, [&] {
         ++probes;
@@ -311,7 +308,7 @@ TEST(ValveAnswer, NextAndBackRefusedUntilTheChordChanges) {
     });
     // The chord change at T + 310 moved on to question 2; a Right pumped at T + 360, while the
     // green lamp is still lit, steps again.
-    d.t.events.holdKey(keyRight, T + 350, T + 352);
+    d.t.events.holdKey(key::right, T + 350, T + 352);
     d.t.events.at(T + 355, [&] {
         ++probes;
         EXPECT_EQ(d.t.app.state.currentQuestion, a3.question + 2);
@@ -347,8 +344,8 @@ TEST_P(NestedLetter, IsJudgedAndLeavesTheLampsToTheLastFeedback) {
     const NestedLetterCase& c = GetParam();
     Drill d;
     d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 1000);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 1000);
+    d.t.events.holdKey(key::digit0 + 2, T + 5, T + 1000);
     d.t.events.holdKey(c.letter, T + 100, T + 120); // pumped at T + 110
     int probes = 0;
     d.t.events.at(T + 300, [&] {
@@ -412,7 +409,7 @@ TEST_P(IgnoredDigits, ChangeNothing) {
         EXPECT_FALSE(d.green());
         EXPECT_FALSE(d.red());
     });
-    d.t.events.holdKey(keyRight, T + 550, T + 560); // once every digit key is up
+    d.t.events.holdKey(key::right, T + 550, T + 560); // once every digit key is up
     d.t.events.runUntilIdle();
 
     EXPECT_TRUE(probed);
@@ -430,7 +427,7 @@ TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
     Drill d;
     d.stepTo(a3);
     d.t.events.holdKey(65, T, T + 20);
-    d.t.events.holdKey(digitRow + 2, T + 220, T + 240); // pumped at T + 250, judged at T + 260
+    d.t.events.holdKey(key::digit0 + 2, T + 220, T + 240); // pumped at T + 250, judged at T + 260
     int probes = 0;
     d.t.events.at(T + 500, [&] {
         ++probes;
@@ -456,8 +453,8 @@ TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
 TEST(ValveAnswer, KeyHeldAcrossStaffChangeIsFreedByItsKeyUp) {
     Drill d;
     d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 200);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
+    d.t.events.holdKey(key::digit0 + 1, T, T + 200);
+    d.t.events.holdKey(key::digit0 + 2, T + 5, T + 1000);
     d.t.events.at(T + 100, [&] { d.t.app.form.selectOption1(0); });
     int probes = 0;
     d.t.events.at(T + 500, [&] {
@@ -468,7 +465,7 @@ TEST(ValveAnswer, KeyHeldAcrossStaffChangeIsFreedByItsKeyUp) {
         EXPECT_TRUE(d.t.app.state.navReady);
         EXPECT_TRUE(d.t.app.state.chordReady);
     });
-    d.t.events.holdKey(digitRow + 3, T + 600, T + 650); // ignored on the piano staff
+    d.t.events.holdKey(key::digit0 + 3, T + 600, T + 650); // ignored on the piano staff
     d.t.events.at(T + 620, [&] {
         ++probes;
         EXPECT_TRUE(d.t.app.state.valve3Up);
