@@ -3,13 +3,13 @@
 
 #include "TerminationSignals.h"
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
+#include "options/StartupShutdown.h"
 #include "platform/ClockRandomSource.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/SettingsPath.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/StartupShutdown.h"
 #include "window/qt/Form1.h"
 #include "window/qt/QtWindowPlacement.h"
 #include "window/qt/WindowFonts.h"

@@ -4,7 +4,6 @@
 
 #include "drill/ModMain.h"
 #include "sound/ModSound.h"
-#include "window/FixedDisplayOptions.h"
 
 namespace lirabel {
 namespace {

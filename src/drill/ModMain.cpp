@@ -121,7 +121,7 @@ void showSyllable(Lirabel& app) {
     auto& s = app.state;
     auto& f = app.form;
     const auto q = static_cast<std::size_t>(s.currentQuestion);
-    if (s.table.notePicture[q] > picture::lastNoteWithSyllableInSecondSlot) {
+    if (s.table.notePicture[q] > picture::lastNoteWithUpperSyllable) {
         f.image3[0].visible = true;
         f.image3[1].visible = false;
         f.image3[0].picture = s.table.namePicture[q];
@@ -130,6 +130,24 @@ void showSyllable(Lirabel& app) {
         f.image3[1].visible = true;
         f.image3[1].picture = s.table.namePicture[q];
     }
+}
+
+void applySyllableButtonRule(Lirabel& app) {
+    auto& f = app.form;
+    const bool trumpet = f.check[3].enabled;
+    const bool syllableFixed = f.ticked(2);
+    const bool fingeringFixed = f.ticked(3);
+    const char* caption = "階名を表示";
+    Look look = syllableFixed ? Look::unavailable : Look::available;
+    if (trumpet) {
+        look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
+        if (syllableFixed == fingeringFixed)
+            caption = "階名＆Tp指";
+        else if (syllableFixed)
+            caption = "Tp指番号";
+    }
+    f.label8[1].text = caption;
+    setButtonLook(f, LabelButton::showSyllable, look);
 }
 
 } // namespace lirabel

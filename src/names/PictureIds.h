@@ -14,9 +14,9 @@ inline constexpr int bassClef = 103;   // the staff with the F clef
 inline constexpr int firstNote = 201;
 inline constexpr int lastNote = 251;
 inline constexpr int missingNotes[] = {204, 244};
-// Notes up to this one (step -3, low on the staff) show their syllable in the second slot, the
-// ones above it in the first.
-inline constexpr int lastNoteWithSyllableInSecondSlot = 208;
+// Notes up to this one (step -3, the lowest) show their syllable in the upper slot, the ones above
+// it in the lower, so a syllable never covers its own note.
+inline constexpr int lastNoteWithUpperSyllable = 208;
 
 inline constexpr int blankSyllable = 300;
 inline constexpr int syllableDo = 301; // ド

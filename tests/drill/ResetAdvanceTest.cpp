@@ -4,8 +4,8 @@
 #include "FakePlatform.h"
 #include "drill/ModMain.h"
 #include "names/PictureIds.h"
+#include "options/StaffSelection.h"
 #include "platform/EventPlatform.h"
-#include "window/StaffSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // The fixed-display boxes: the show-syllable rule, what each box changes on screen at once, and
 // the focus and reset gating of every option click.
 
-#include "window/FixedDisplayOptions.h"
+#include "options/FixedDisplayOptions.h"
 #include "FakePlatform.h"
 #include "drill/ModMain.h"
 #include "names/PictureIds.h"
+#include "options/StaffSelection.h"
 #include "platform/EventPlatform.h"
-#include "window/StaffSelection.h"
 
 #include <gtest/gtest.h>
 

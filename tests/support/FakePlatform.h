@@ -11,7 +11,7 @@
 // the key is up), and keyIsDown answers from one snapshot of the whole keyboard that lives exactly
 // as long as the real backend keeps its own.
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,8 +7,8 @@
 #include "FakePlatform.h"
 
 #include "commands/Dispatch.h"
+#include "core/Form.h"
 #include "names/PictureIds.h"
-#include "window/Form.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "options/StartupShutdown.h"
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/StartupShutdown.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/LookColours.h"

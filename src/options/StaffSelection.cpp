@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/StaffSelection.h"
+#include "options/StaffSelection.h"
 
 #include "drill/ModMain.h"
 #include "drill/StaffRanges.h"
 #include "names/PictureIds.h"
+#include "options/FixedDisplayOptions.h"
 #include "sound/ModSound.h"
-#include "window/FixedDisplayOptions.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/FixedDisplayOptions.h"
+#include "options/FixedDisplayOptions.h"
 
 #include "drill/ModMain.h"
 
@@ -46,24 +46,6 @@ void applyFingeringFixed(Lirabel& app) {
 
 void applySoundFixed(Lirabel& app) {
     parkFocusOnceReady(app);
-}
-
-void applySyllableButtonRule(Lirabel& app) {
-    auto& f = app.form;
-    const bool trumpet = f.check[3].enabled;
-    const bool syllableFixed = f.ticked(2);
-    const bool fingeringFixed = f.ticked(3);
-    const char* caption = "階名を表示";
-    Look look = syllableFixed ? Look::unavailable : Look::available;
-    if (trumpet) {
-        look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
-        if (syllableFixed == fingeringFixed)
-            caption = "階名＆Tp指";
-        else if (syllableFixed)
-            caption = "Tp指番号";
-    }
-    f.label8[1].text = caption;
-    setButtonLook(f, LabelButton::showSyllable, look);
 }
 
 } // namespace lirabel

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/Form.h"
+#include "core/Form.h"
 
 #include <stdexcept>
 

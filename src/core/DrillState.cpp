@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drill/DrillState.h"
+#include "core/DrillState.h"
 
 #include "names/PictureIds.h"
 
