@@ -24,13 +24,4 @@ void valveKeyDown(Lirabel& app, int code);
 // Marks a valve key as let go; other codes change nothing.
 void releaseValveKey(Lirabel& app, int code);
 
-namespace detail {
-// The judgement both answer forms show at once: its lamp lit, the other idle, its counter up by one.
-void showJudgement(Lirabel& app, bool correct);
-
-// One pass of a command loop's wait: pump the window's events, then block for ms. False once the
-// window has closed meanwhile: the caller then leaves at once and touches nothing more.
-bool tick(Lirabel& app, int ms);
-} // namespace detail
-
 } // namespace lirabel

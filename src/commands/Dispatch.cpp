@@ -4,7 +4,6 @@
 #include "commands/Commands.h"
 
 #include <algorithm>
-#include <string>
 
 namespace lirabel {
 namespace {
@@ -24,31 +23,6 @@ private:
 };
 
 } // namespace
-
-namespace detail {
-
-bool tick(Lirabel& app, int ms) {
-    if (app.closed) return false;
-    app.services.events.pumpEvents();
-    if (app.closed) return false;
-    app.services.events.waitMs(ms);
-    return !app.closed;
-}
-
-void showJudgement(Lirabel& app, bool correct) {
-    setLamp(app.form, Lamp::green, correct);
-    setLamp(app.form, Lamp::red, !correct);
-    auto& s = app.state;
-    if (correct) {
-        s.correctCount += 1;
-        app.form.label3[0].text = std::to_string(s.correctCount);
-    } else {
-        s.wrongCount += 1;
-        app.form.label3[1].text = std::to_string(s.wrongCount);
-    }
-}
-
-} // namespace detail
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Answering on the B-flat trumpet staff with the valve keys: 0 for the open note, 1..3 held
 // together for the valves, on the digit row or the numeric pad.
+#include "commands/CommandLoop.h"
 #include "commands/Commands.h"
 
 #include "drill/ModMain.h"
@@ -12,10 +13,7 @@
 namespace lirabel {
 namespace {
 
-using detail::tick;
-
-constexpr int chordPolls = 5; // a match counts only at polls 1..4: about 40 ms to complete a chord
-constexpr int lampTicks = 9;
+using detail::chordPolls;
 
 bool& upFlag(DrillState& s, int valve) {
     switch (valve) {
@@ -98,45 +96,35 @@ void restoreAfterChord(Lirabel& app, const Answer& a) {
 
 void correctValve(Lirabel& app, const Answer& a) {
     auto& s = app.state;
-    const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
+    const int semitone = currentRow(app).semitone;
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
     detail::showJudgement(app, true);
-    int t = 1;
-    bool released = false;
-    while (t <= s.sound.holdTicks || !released) {
-        if (!tick(app, 50)) return;
-        if (!released && chordChanged(app, a)) {
+    const int t = detail::holdCorrect(
+        app,
+        [&] {
+            if (!chordChanged(app, a)) return false;
             advanceQuestion(app);
             restoreAfterChord(app, a);
-            released = true;
-        }
-        ++t;
-    }
+            return true;
+        },
+        [] { return false; });
+    if (t == 0) return;
     if (soundOn) sendNoteOff(app, semitone);
     if (a.openingKey == key::digit0 + 1 || a.openingKey == key::numpad0 + 1) {
         s.navReady = true;
         s.valve1Up = true;
     }
-    for (; t <= lampTicks; ++t)
-        if (!tick(app, 50)) return;
-    setLamp(app.form, Lamp::green, false);
+    detail::finishCorrectLamp(app, t);
 }
 
 void wrongValve(Lirabel& app, const Answer& a) {
     detail::showJudgement(app, false);
-    int t = 1;
-    bool released = false;
-    while (t <= lampTicks || !released) {
-        if (!tick(app, 50)) return;
-        if (chordChanged(app, a)) {
-            restoreAfterChord(app, a);
-            released = true;
-        }
-        ++t;
-    }
-    if (!tick(app, 50)) return;
-    setLamp(app.form, Lamp::red, false);
+    detail::holdWrongLamp(app, [&] {
+        if (!chordChanged(app, a)) return false;
+        restoreAfterChord(app, a);
+        return true;
+    });
 }
 
 } // namespace
@@ -158,14 +146,9 @@ void valveKeyDown(Lirabel& app, int k) {
     Answer a{k, valve, upFlags(s)};
     int n = 1;
     while (n <= chordPolls) {
-        app.services.events.pumpEvents();
-        if (app.closed) return;
-        app.services.events.waitMs(10);
-        if (app.closed) return;
-        app.services.events.pumpEvents();
-        if (app.closed) return;
+        if (!detail::chordPoll(app)) return;
         a.snapshot = upFlags(s);
-        const int fingering = s.table.fingeringPicture[static_cast<std::size_t>(s.currentQuestion)];
+        const int fingering = currentRow(app).fingeringPicture;
         if (canJudge(valve, fingering) && accepted(fingering, chordOf(a.snapshot))) break;
         if (!app.services.events.keyIsDown(k)) {
             n = chordPolls;

@@ -42,4 +42,9 @@ struct Lirabel {
     Services services;
 };
 
+// The question on show; row 0, the blank display, before the first step.
+inline QuestionRow currentRow(const Lirabel& app) {
+    return rowOf(app.state.table, app.state.currentQuestion);
+}
+
 } // namespace lirabel

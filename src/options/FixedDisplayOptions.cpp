@@ -15,7 +15,7 @@ void parkFocusOnceReady(Lirabel& app) {
 void applyNoteFixed(Lirabel& app) {
     auto& s = app.state;
     if (app.form.ticked(1)) {
-        app.form.image1.picture = s.table.notePicture[static_cast<std::size_t>(s.currentQuestion)];
+        app.form.image1.picture = currentRow(app).notePicture;
         setButtonLook(app.form, LabelButton::showNote, Look::unavailable);
     } else {
         app.form.image1.picture = s.table.notePicture[0];
@@ -38,8 +38,7 @@ void applySyllableFixed(Lirabel& app) {
 void applyFingeringFixed(Lirabel& app) {
     auto& s = app.state;
     const bool show = app.form.check[3].enabled && app.form.ticked(3);
-    app.form.image4.picture =
-        s.table.fingeringPicture[show ? static_cast<std::size_t>(s.currentQuestion) : 0];
+    app.form.image4.picture = show ? currentRow(app).fingeringPicture : s.table.fingeringPicture[0];
     applySyllableButtonRule(app);
     parkFocusOnceReady(app);
 }
