@@ -43,6 +43,15 @@ inline void start(TestApp& t, std::initializer_list<std::pair<const char*, const
     t.profile.writes.clear();
 }
 
+// Taps Right until `question` is on screen; each step must return at once (the automatic note off).
+inline void stepTo(TestApp& t, int question) {
+    while (t.app.state.currentQuestion < question) {
+        const Ms at = t.events.now() + 10;
+        t.events.holdKey(key::right, at, at + 5);
+        t.events.runUntilIdle();
+    }
+}
+
 // A key pressed and let go 10 ms later: one key-down, one key-up, no repeats.
 inline void tap(TestApp& t, int code, Ms at) {
     t.events.holdKey(code, at, at + 10);

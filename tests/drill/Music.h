@@ -142,6 +142,23 @@ struct ExpectedRow {
     std::int32_t letterCode;
 };
 
+// The written notes of each built-in list, in list order.
+inline constexpr const char* trebleNotes[] = {"E3", "F3", "G3", "A3", "B3", "C4", "D4", "E4",
+                                              "F4", "G4", "A4", "B4", "C5", "D5", "E5", "F5",
+                                              "G5", "A5", "B5", "C6", "D6", "E6", "F6"};
+// The same 23 staff positions under the bass clef.
+inline constexpr const char* bassNotes[] = {"G1", "A1", "B1", "C2", "D2", "E2", "F2", "G2",
+                                            "A2", "B2", "C3", "D3", "E3", "F3", "G3", "A3",
+                                            "B3", "C4", "D4", "E4", "F4", "G4", "A4"};
+inline constexpr const char* trumpetNotes[] = {
+    "A3",  "A#3", "Bb3", "B3",  "C4",  "C#4", "Db4", "D4",  "D#4", "Eb4", "E4",  "F4", "F#4",
+    "Gb4", "G4",  "G#4", "Ab4", "A4",  "A#4", "Bb4", "B4",  "C5",  "C#5", "Db5", "D5", "D#5",
+    "Eb5", "E5",  "F5",  "F#5", "Gb5", "G5",  "G#5", "Ab5", "A5",  "A#5", "Bb5", "B5", "C6"};
+inline constexpr const char* bugleNotes[] = {"C4", "G4", "C5", "E5", "G5", "C6"};
+inline constexpr const char* fluteNotes[] = {"C4", "D4", "E4", "F4", "G4", "A4", "B4", "C5",
+                                             "D5", "E5", "F5", "G5", "A5", "B5", "C6", "D6",
+                                             "E6", "F6", "G6", "A6", "B6", "C7"};
+
 // How an instrument reads and sounds its written notes.
 struct Reading {
     Clef clef;

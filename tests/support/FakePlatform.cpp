@@ -109,7 +109,6 @@ void FakeEvents::waitMs(int ms) {
 }
 
 void FakeEvents::deliver(Event& e) {
-    e.delivered = true;
     if (!app_ || app_->closed) return;
     const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};
     if (beforeEach) beforeEach(d);

@@ -88,7 +88,6 @@ private:
         bool repeat = false;
         LabelButton button = LabelButton::next;
         std::function<void()> call;
-        bool delivered = false;
     };
     static Event make(Ms at, Kind kind, int code);
     void add(Event e);
