@@ -18,7 +18,8 @@ LAYERS = {
     "names": [],
     "platform": ["names"],  # the seams' interfaces
     "platform/ini": ["platform"],
-    "platform/fluidsynth": ["platform"],
+    "platform/audio": ["platform"],  # the synthesizer's own sound-server and ALSA outputs
+    "platform/fluidsynth": ["platform", "platform/audio"],
     "platform/qt": ["platform"],
     "pictures": ["names"],
     "listen": ["platform"],
@@ -37,8 +38,8 @@ LAYERS = {
 INCLUDE_FOLDER = {"lirabel": "generated"}
 
 # Layers that build and run without any part of Qt.
-TOOLKIT_FREE = {"names", "platform", "platform/ini", "platform/fluidsynth", "listen", "core", "drill",
-                "sound", "settings", "commands", "options"}
+TOOLKIT_FREE = {"names", "platform", "platform/ini", "platform/audio", "platform/fluidsynth", "listen", "core",
+                "drill", "sound", "settings", "commands", "options"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z]*(?:/[^>]*)?)>", re.M)
