@@ -2,14 +2,17 @@
 #include "core/Form.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace lirabel {
 
 Form::Form() {
     label1.text = "# v0.xx";
     label2.text = "0/17";
-    label3[0].text = "0";
-    label3[1].text = "0";
+    // The counters' "0" is built rather than assigned from a one-character literal: g++ 12 at -O3
+    // warns falsely (-Wrestrict) about that assignment here.
+    label3[0].text = std::string(1, '0');
+    label3[1].text = std::string(1, '0');
     label3[6].text = "C ～ B : 音階入力";
     label3[6].enabled = false;
     label3[7].text = "0 ～ 3 : Tp指番号入力";
