@@ -9,10 +9,10 @@
 // comparison with live key-state queries).
 
 #include "FakePlatform.h"
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
+#include "options/StartupShutdown.h"
 #include "platform/MidiBackend.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/StartupShutdown.h"
 #include "window/qt/Form1.h"
 #include "window/qt/WindowFonts.h"
 

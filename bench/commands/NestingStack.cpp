@@ -11,9 +11,9 @@
 
 #include "FakePlatform.h"
 #include "commands/Dispatch.h"
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
+#include "options/StartupShutdown.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/StartupShutdown.h"
 #include "window/qt/Form1.h"
 #include "window/qt/WindowFonts.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
 
 namespace lirabel {
 
@@ -21,18 +21,7 @@ void judgeLetter(Lirabel& app, int code);
 // A valve key 0..3 (digit row or numeric pad) going down on the trumpet staff.
 void valveKeyDown(Lirabel& app, int code);
 
-// The digit row's 0..3 and the numeric pad's 0..3.
-bool isValveKey(int code);
 // Marks a valve key as let go; other codes change nothing.
 void releaseValveKey(Lirabel& app, int code);
-
-namespace detail {
-// The judgement both answer forms show at once: its lamp lit, the other idle, its counter up by one.
-void showJudgement(Lirabel& app, bool correct);
-
-// One pass of a command loop's wait: pump the window's events, then block for ms. False once the
-// window has closed meanwhile: the caller then leaves at once and touches nothing more.
-bool tick(Lirabel& app, int ms);
-} // namespace detail
 
 } // namespace lirabel

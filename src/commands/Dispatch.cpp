@@ -4,12 +4,9 @@
 #include "commands/Commands.h"
 
 #include <algorithm>
-#include <string>
 
 namespace lirabel {
 namespace {
-
-namespace key = platform::key;
 
 // Counts how deep handlers are nested in each other's pumps.
 struct NestingScope {
@@ -27,31 +24,6 @@ private:
 
 } // namespace
 
-namespace detail {
-
-bool tick(Lirabel& app, int ms) {
-    if (app.closed) return false;
-    app.services.events.pumpEvents();
-    if (app.closed) return false;
-    app.services.events.waitMs(ms);
-    return !app.closed;
-}
-
-void showJudgement(Lirabel& app, bool correct) {
-    setLamp(app.form, Lamp::green, correct);
-    setLamp(app.form, Lamp::red, !correct);
-    auto& s = app.state;
-    if (correct) {
-        s.correctCount += 1;
-        app.form.label3[0].text = std::to_string(s.correctCount);
-    } else {
-        s.wrongCount += 1;
-        app.form.label3[1].text = std::to_string(s.wrongCount);
-    }
-}
-
-} // namespace detail
-
 namespace {
 
 void runKey(Lirabel& app, int code) {
@@ -67,7 +39,7 @@ void runKey(Lirabel& app, int code) {
     }
     if (code >= key::letterA && code <= key::letterH) {
         judgeLetter(app, code);
-    } else if (isValveKey(code)) {
+    } else if (key::isValveKey(code)) {
         valveKeyDown(app, code);
     }
 }

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Next, back, show note, show syllable, play sound and reset.
+#include "commands/CommandLoop.h"
 #include "commands/Commands.h"
 
 #include "drill/ModMain.h"
 #include "sound/ModSound.h"
-#include "window/FixedDisplayOptions.h"
 
 namespace lirabel {
 namespace {
 
-namespace key = platform::key;
 using detail::tick;
 
 bool down(Lirabel& app, int code) {
-    return app.services.events.keyIsDown(code);
+    return detail::keyDown(app, code);
 }
 
 // Sounds the current question's note while the own key (or the left button, for a press on the
@@ -22,13 +21,13 @@ bool down(Lirabel& app, int code) {
 // False when the window closed meanwhile.
 bool navigationHold(Lirabel& app, int ownKey) {
     auto& s = app.state;
-    const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
+    const int semitone = currentRow(app).semitone;
     sendNoteOn(app, semitone);
     int n = 1;
     bool released = false;
     for (;;) {
         if (n > s.sound.holdTicks && released) break;
-        if (!tick(app, 50)) return false;
+        if (!tick(app)) return false;
         if (!down(app, ownKey) && !down(app, key::leftMouse)) {
             released = true;
             s.inputReady = true;
@@ -37,12 +36,12 @@ bool navigationHold(Lirabel& app, int ownKey) {
         if (!released && down(app, key::space)) {
             for (;;) {
                 if (!down(app, ownKey)) break;
-                if (!tick(app, 50)) return false;
+                if (!tick(app)) return false;
                 if (down(app, key::space) && !down(app, ownKey)) {
                     s.inputReady = true;
                     s.soundReady = false;
                     while (down(app, key::space))
-                        if (!tick(app, 50)) return false;
+                        if (!tick(app)) return false;
                     s.soundReady = true;
                     break;
                 }
@@ -69,7 +68,7 @@ void firstStep(Lirabel& app) {
 // The brief pressed flash of a reveal or reset button. False when the window closed meanwhile.
 bool flash(Lirabel& app, LabelButton button) {
     setButtonLook(app.form, button, Look::pressed);
-    return tick(app, 100);
+    return tick(app, detail::flashMs);
 }
 
 } // namespace
@@ -106,7 +105,7 @@ void commandBack(Lirabel& app) {
 void commandShowNote(Lirabel& app) {
     auto& s = app.state;
     if (!isButtonAvailable(app.form, LabelButton::showNote) || s.currentQuestion < 1) return;
-    app.form.image1.picture = s.table.notePicture[static_cast<std::size_t>(s.currentQuestion)];
+    app.form.image1.picture = currentRow(app).notePicture;
     if (!flash(app, LabelButton::showNote)) return;
     setButtonLook(app.form, LabelButton::showNote, Look::unavailable);
 }
@@ -115,8 +114,7 @@ void commandShowSyllable(Lirabel& app) {
     auto& s = app.state;
     if (!isButtonAvailable(app.form, LabelButton::showSyllable) || s.currentQuestion < 1) return;
     showSyllable(app);
-    if (onTrumpetStaff(app))
-        app.form.image4.picture = s.table.fingeringPicture[static_cast<std::size_t>(s.currentQuestion)];
+    if (onTrumpetStaff(app)) app.form.image4.picture = currentRow(app).fingeringPicture;
     if (!flash(app, LabelButton::showSyllable)) return;
     setButtonLook(app.form, LabelButton::showSyllable, Look::unavailable);
 }
@@ -128,11 +126,11 @@ void commandPlaySound(Lirabel& app) {
         return;
     s.soundReady = false;
     if (s.sound.midiDeviceCount != 0) {
-        const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
+        const int semitone = currentRow(app).semitone;
         sendNoteOn(app, semitone);
         setButtonLook(app.form, LabelButton::playSound, Look::pressed);
         while (down(app, key::space) || down(app, key::leftMouse))
-            if (!tick(app, 50)) return;
+            if (!tick(app)) return;
         sendNoteOff(app, semitone);
         setButtonLook(app.form, LabelButton::playSound, Look::available);
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Answering on the B-flat trumpet staff with the valve keys: 0 for the open note, 1..3 held
 // together for the valves, on the digit row or the numeric pad.
+#include "commands/CommandLoop.h"
 #include "commands/Commands.h"
 
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
 #include "sound/ModSound.h"
 
 #include <array>
@@ -11,15 +13,7 @@
 namespace lirabel {
 namespace {
 
-using detail::tick;
-
-constexpr int chordPolls = 5; // a match counts only at polls 1..4: about 40 ms to complete a chord
-constexpr int lampTicks = 9;
-
-// Valve 0..3 of a key code (digit row 48..51, numeric pad 96..99).
-int valveOf(int code) {
-    return code >= 96 ? code - 96 : code - 48;
-}
+using detail::chordPolls;
 
 bool& upFlag(DrillState& s, int valve) {
     switch (valve) {
@@ -49,25 +43,31 @@ constexpr unsigned k0 = 1u << 0, k1 = 1u << 1, k2 = 1u << 2, k3 = 1u << 3;
 // Whether a chord window opened by this valve can judge this fingering picture.
 bool canJudge(int openingValve, int fingering) {
     switch (openingValve) {
-    case 0: return fingering == 401;
-    case 1: return fingering == 402 || fingering == 403 || fingering == 404 || fingering == 407;
-    case 2: return fingering == 403 || fingering == 405 || fingering == 406 || fingering == 407;
-    case 3: return fingering == 402 || fingering == 403 || fingering == 406 || fingering == 407;
+    case 0: return fingering == picture::fingeringOpen;
+    case 1:
+        return fingering == picture::fingering13 || fingering == picture::fingering12 ||
+               fingering == picture::fingering1 || fingering == picture::fingering123;
+    case 2:
+        return fingering == picture::fingering12 || fingering == picture::fingering2 ||
+               fingering == picture::fingering23 || fingering == picture::fingering123;
+    case 3:
+        return fingering == picture::fingering13 || fingering == picture::fingering12 ||
+               fingering == picture::fingering23 || fingering == picture::fingering123;
     default: return false;
     }
 }
 
-// The exact sets each picture accepts. 403 (valves 1 and 2) also takes valve 3 alone, the usual
+// The exact sets each picture accepts. Valves 1 and 2) also takes valve 3 alone, the usual
 // alternative fingering of those notes.
 bool accepted(int fingering, unsigned chord) {
     switch (fingering) {
-    case 401: return chord == k0;
-    case 402: return chord == (k1 | k3);
-    case 403: return chord == (k1 | k2) || chord == k3;
-    case 404: return chord == k1;
-    case 405: return chord == k2;
-    case 406: return chord == (k2 | k3);
-    case 407: return chord == (k1 | k2 | k3);
+    case picture::fingeringOpen: return chord == k0;
+    case picture::fingering13: return chord == (k1 | k3);
+    case picture::fingering12: return chord == (k1 | k2) || chord == k3;
+    case picture::fingering1: return chord == k1;
+    case picture::fingering2: return chord == k2;
+    case picture::fingering23: return chord == (k2 | k3);
+    case picture::fingering123: return chord == (k1 | k2 | k3);
     default: return false;
     }
 }
@@ -96,60 +96,46 @@ void restoreAfterChord(Lirabel& app, const Answer& a) {
 
 void correctValve(Lirabel& app, const Answer& a) {
     auto& s = app.state;
-    const int semitone = s.table.semitone[static_cast<std::size_t>(s.currentQuestion)];
+    const int semitone = currentRow(app).semitone;
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
     detail::showJudgement(app, true);
-    int t = 1;
-    bool released = false;
-    while (t <= s.sound.holdTicks || !released) {
-        if (!tick(app, 50)) return;
-        if (!released && chordChanged(app, a)) {
+    const int t = detail::holdCorrect(
+        app,
+        [&] {
+            if (!chordChanged(app, a)) return false;
             advanceQuestion(app);
             restoreAfterChord(app, a);
-            released = true;
-        }
-        ++t;
-    }
+            return true;
+        },
+        [] { return false; });
+    if (t == 0) return;
     if (soundOn) sendNoteOff(app, semitone);
-    if (a.openingKey == 49 || a.openingKey == 97) {
+    if (a.openingKey == key::digit0 + 1 || a.openingKey == key::numpad0 + 1) {
         s.navReady = true;
         s.valve1Up = true;
     }
-    for (; t <= lampTicks; ++t)
-        if (!tick(app, 50)) return;
-    setLamp(app.form, Lamp::green, false);
+    detail::finishCorrectLamp(app, t);
 }
 
 void wrongValve(Lirabel& app, const Answer& a) {
     detail::showJudgement(app, false);
-    int t = 1;
-    bool released = false;
-    while (t <= lampTicks || !released) {
-        if (!tick(app, 50)) return;
-        if (chordChanged(app, a)) {
-            restoreAfterChord(app, a);
-            released = true;
-        }
-        ++t;
-    }
-    if (!tick(app, 50)) return;
-    setLamp(app.form, Lamp::red, false);
+    detail::holdWrongLamp(app, [&] {
+        if (!chordChanged(app, a)) return false;
+        restoreAfterChord(app, a);
+        return true;
+    });
 }
 
 } // namespace
 
-bool isValveKey(int code) {
-    return (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
-}
-
 void releaseValveKey(Lirabel& app, int code) {
-    if (isValveKey(code)) upFlag(app.state, valveOf(code)) = true;
+    if (key::isValveKey(code)) upFlag(app.state, key::valveOf(code)) = true;
 }
 
 void valveKeyDown(Lirabel& app, int k) {
     auto& s = app.state;
-    const int valve = valveOf(k);
+    const int valve = key::valveOf(k);
     bool& up = upFlag(s, valve);
     if (!s.inputReady || !onTrumpetStaff(app) || s.currentQuestion <= 0 || !up) return;
     up = false;
@@ -160,14 +146,9 @@ void valveKeyDown(Lirabel& app, int k) {
     Answer a{k, valve, upFlags(s)};
     int n = 1;
     while (n <= chordPolls) {
-        app.services.events.pumpEvents();
-        if (app.closed) return;
-        app.services.events.waitMs(10);
-        if (app.closed) return;
-        app.services.events.pumpEvents();
-        if (app.closed) return;
+        if (!detail::chordPoll(app)) return;
         a.snapshot = upFlags(s);
-        const int fingering = s.table.fingeringPicture[static_cast<std::size_t>(s.currentQuestion)];
+        const int fingering = currentRow(app).fingeringPicture;
         if (canJudge(valve, fingering) && accepted(fingering, chordOf(a.snapshot))) break;
         if (!app.services.events.keyIsDown(k)) {
             n = chordPolls;

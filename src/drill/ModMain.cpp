@@ -2,6 +2,7 @@
 #include "drill/ModMain.h"
 
 #include "drill/QuestionSets.h"
+#include "names/PictureIds.h"
 
 #include <cmath>
 #include <string>
@@ -103,8 +104,8 @@ void advanceQuestion(Lirabel& app) {
 void showCurrentQuestion(Lirabel& app) {
     auto& s = app.state;
     auto& f = app.form;
-    const auto q = static_cast<std::size_t>(s.currentQuestion);
-    f.image1.picture = f.ticked(1) ? s.table.notePicture[q] : s.table.notePicture[0];
+    const QuestionRow row = currentRow(app);
+    f.image1.picture = f.ticked(1) ? row.notePicture : s.table.notePicture[0];
     if (f.ticked(2)) {
         showSyllable(app);
     } else {
@@ -112,23 +113,40 @@ void showCurrentQuestion(Lirabel& app) {
         f.image3[1].visible = false;
     }
     if (onTrumpetStaff(app))
-        f.image4.picture = f.ticked(3) ? s.table.fingeringPicture[q] : s.table.fingeringPicture[0];
+        f.image4.picture = f.ticked(3) ? row.fingeringPicture : s.table.fingeringPicture[0];
     writeProgress(app);
 }
 
 void showSyllable(Lirabel& app) {
-    auto& s = app.state;
     auto& f = app.form;
-    const auto q = static_cast<std::size_t>(s.currentQuestion);
-    if (s.table.notePicture[q] > 208) {
+    const QuestionRow row = currentRow(app);
+    if (row.notePicture > picture::lastNoteWithUpperSyllable) {
         f.image3[0].visible = true;
         f.image3[1].visible = false;
-        f.image3[0].picture = s.table.namePicture[q];
+        f.image3[0].picture = row.namePicture;
     } else {
         f.image3[0].visible = false;
         f.image3[1].visible = true;
-        f.image3[1].picture = s.table.namePicture[q];
+        f.image3[1].picture = row.namePicture;
     }
+}
+
+void applySyllableButtonRule(Lirabel& app) {
+    auto& f = app.form;
+    const bool trumpet = f.check[3].enabled;
+    const bool syllableFixed = f.ticked(2);
+    const bool fingeringFixed = f.ticked(3);
+    const char* caption = "階名を表示";
+    Look look = syllableFixed ? Look::unavailable : Look::available;
+    if (trumpet) {
+        look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
+        if (syllableFixed == fingeringFixed)
+            caption = "階名＆Tp指";
+        else if (syllableFixed)
+            caption = "Tp指番号";
+    }
+    f.label8[1].text = caption;
+    setButtonLook(f, LabelButton::showSyllable, look);
 }
 
 } // namespace lirabel

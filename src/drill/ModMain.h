@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
 
 namespace lirabel {
 
@@ -27,6 +27,10 @@ void disableDrillButtons(Lirabel& app);
 
 // The two button refreshes that every step makes (show note, show syllable).
 void refreshRevealButtons(Lirabel& app);
+
+// Caption of Label8(1) and the look of the show-syllable button, from Check2, Check3 and
+// whether Check3 is enabled (the trumpet staff). The caption names what Down still reveals.
+void applySyllableButtonRule(Lirabel& app);
 
 void showCurrentQuestion(Lirabel& app);
 

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/QuestionSets.h"
 
+#include "names/KeyCodes.h"
+#include "names/PictureIds.h"
+
 #include <array>
 
 namespace lirabel {
 namespace {
 
-constexpr std::int32_t A = 65, B = 66, C = 67, D = 68, E = 69, F = 70, G = 71;
+constexpr std::int32_t A = key::letterA, B = key::letterB, C = key::letterC, D = key::letterD,
+                       E = key::letterE, F = key::letterF, G = key::letterG;
 // Fixed-do syllables: ド レ ミ ファ ソ ラ シ.
-constexpr std::int32_t DO = 301, RE = 302, MI = 303, FA = 304, SO = 305, LA = 306, SI = 307;
+constexpr std::int32_t DO = picture::syllableDo, RE = picture::syllableRe, MI = picture::syllableMi,
+                       FA = picture::syllableFa, SO = picture::syllableSo, LA = picture::syllableLa,
+                       SI = picture::syllableSi;
 
 // The same 23 staff positions, from E3 below the treble staff up to F6 above it.
 constexpr std::array<QuestionRow, 23> treble{{

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DrillState.h"
+
 #include <cstdint>
 #include <span>
 
 namespace lirabel {
-
-// One row of a built-in set: the columns it writes into the question table.
-struct QuestionRow {
-    std::int32_t notePicture;
-    std::int32_t letterCode;
-    std::int32_t namePicture;
-    std::int32_t semitone;
-    std::int32_t fingeringPicture; // 0 where the set writes no fingering
-};
 
 // A set: rows first..first+count-1 of one list, renumbered from 1.
 struct QuestionSet {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/Catalogue.h"
 
+#include "names/PictureIds.h"
 #include "pictures/Pictures.h"
 #include "pictures/StaffGeometry.h"
 
@@ -23,11 +24,11 @@ constexpr std::array<NoteRow, 27> noteRows{{
 constexpr std::array<int, 68> allIds = [] {
     std::array<int, 68> ids{};
     std::size_t n = 0;
-    for (int id : {101, 102, 103}) ids[n++] = id;
-    for (int id = 201; id <= 251; ++id)
-        if (id != 204 && id != 244) ids[n++] = id;
-    for (int id = 300; id <= 307; ++id) ids[n++] = id;
-    for (int id = 400; id <= 407; ++id) ids[n++] = id;
+    for (int id : {picture::staff, picture::trebleClef, picture::bassClef}) ids[n++] = id;
+    for (int id = picture::firstNote; id <= picture::lastNote; ++id)
+        if (id != picture::missingNotes[0] && id != picture::missingNotes[1]) ids[n++] = id;
+    for (int id = picture::blankSyllable; id <= picture::syllableSi; ++id) ids[n++] = id;
+    for (int id = picture::blankFingering; id <= picture::fingering123; ++id) ids[n++] = id;
     return ids;
 }();
 
@@ -49,15 +50,15 @@ std::optional<NoteSpec> noteSpec(int id) {
 
 std::optional<Family> familyOf(int id) {
     switch (id) {
-    case 101: return Family::Staff;
-    case 102: return Family::TrebleClef;
-    case 103: return Family::BassClef;
-    case 300: return Family::BlankSyllable;
-    case 400: return Family::BlankFingering;
+    case picture::staff: return Family::Staff;
+    case picture::trebleClef: return Family::TrebleClef;
+    case picture::bassClef: return Family::BassClef;
+    case picture::blankSyllable: return Family::BlankSyllable;
+    case picture::blankFingering: return Family::BlankFingering;
     default: break;
     }
-    if (id > 300 && id <= 307) return Family::Syllable;
-    if (id > 400 && id <= 407) return Family::Fingering;
+    if (id > picture::blankSyllable && id <= picture::syllableSi) return Family::Syllable;
+    if (id > picture::blankFingering && id <= picture::fingering123) return Family::Fingering;
     if (noteSpec(id)) return Family::Note;
     return std::nullopt;
 }
@@ -65,26 +66,26 @@ std::optional<Family> familyOf(int id) {
 std::optional<SyllableSpec> syllableSpec(int id) {
     // Columns and rows of each drawing.
     switch (id) {
-    case 301: return SyllableSpec{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
-    case 302: return SyllableSpec{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
-    case 303: return SyllableSpec{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
-    case 304: return SyllableSpec{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
-    case 305: return SyllableSpec{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
-    case 306: return SyllableSpec{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
-    case 307: return SyllableSpec{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
+    case picture::syllableDo: return SyllableSpec{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
+    case picture::syllableRe: return SyllableSpec{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
+    case picture::syllableMi: return SyllableSpec{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
+    case picture::syllableFa: return SyllableSpec{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
+    case picture::syllableSo: return SyllableSpec{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
+    case picture::syllableLa: return SyllableSpec{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
+    case picture::syllableSi: return SyllableSpec{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
     default: return std::nullopt;
     }
 }
 
 std::optional<FingeringSpec> fingeringSpec(int id) {
     switch (id) {
-    case 401: return FingeringSpec{'0', false, false};
-    case 402: return FingeringSpec{'1', false, true};
-    case 403: return FingeringSpec{'1', true, false};
-    case 404: return FingeringSpec{'1', false, false};
-    case 405: return FingeringSpec{std::nullopt, true, false};
-    case 406: return FingeringSpec{std::nullopt, true, true};
-    case 407: return FingeringSpec{'1', true, true};
+    case picture::fingeringOpen: return FingeringSpec{'0', false, false};
+    case picture::fingering13: return FingeringSpec{'1', false, true};
+    case picture::fingering12: return FingeringSpec{'1', true, false};
+    case picture::fingering1: return FingeringSpec{'1', false, false};
+    case picture::fingering2: return FingeringSpec{std::nullopt, true, false};
+    case picture::fingering23: return FingeringSpec{std::nullopt, true, true};
+    case picture::fingering123: return FingeringSpec{'1', true, true};
     default: return std::nullopt;
     }
 }

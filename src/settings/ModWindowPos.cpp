@@ -16,7 +16,7 @@ int readNumber(Lirabel& app, const char* section, const char* key, int fallback)
     return parseSettingNumber(readSetting(app, section, key, fallback)).value_or(fallback);
 }
 
-// An index with no button, or a button the staff has disabled, counts as missing.
+// An index with no button counts as missing; whether the staff offers it is for the caller to say.
 std::optional<int> readIndex(Lirabel& app, const char* key, int fallback, int count) {
     const int value = readNumber(app, "Config", key, fallback);
     if (value < 0 || value >= count) return std::nullopt;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
 
 namespace lirabel {
 

@@ -28,7 +28,7 @@ void (*currentHandler(int sig))(int) {
 
 TEST(TerminationSignals, EverySignalClosesOnceAtTheNextPumpAndErrnoIsKept) {
     int argc = 1;
-    char name[] = "program_tests";
+    char name[] = "app_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     int closes = 0;
@@ -54,7 +54,7 @@ TEST(TerminationSignals, EverySignalClosesOnceAtTheNextPumpAndErrnoIsKept) {
 
 TEST(TerminationSignals, AtTheEndTheDefaultHandlersAreBackAndThePipeIsClosed) {
     int argc = 1;
-    char name[] = "program_tests";
+    char name[] = "app_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     const int before = openFileCount();

@@ -4,7 +4,7 @@
 
 #include "CommandFixture.h"
 
-#include "window/StartupShutdown.h"
+#include "options/StartupShutdown.h"
 
 #include <gtest/gtest.h>
 

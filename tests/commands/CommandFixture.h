@@ -19,7 +19,6 @@
 
 namespace lirabel::test {
 
-namespace key = platform::key;
 using Ms = FakeEvents::Ms;
 using Note = RecordingMidi::Note;
 using Notes = std::vector<Note>;
@@ -31,7 +30,10 @@ inline void PrintTo(const Note& n, std::ostream* os) {
 // Letters and notes of the first questions in table order.
 inline constexpr int noteA3 = 57; // question 1, letter A
 inline constexpr int noteB3 = 59; // question 2, letter B
-inline constexpr int letterA = 65, letterB = 66, letterC = 67, letterH = 72;
+using key::letterA;
+using key::letterB;
+using key::letterC;
+using key::letterH;
 
 // Seeds the settings (shuffle off unless the list says otherwise) and runs the start-up.
 inline void start(TestApp& t, std::initializer_list<std::pair<const char*, const char*>> config = {}) {
@@ -39,6 +41,15 @@ inline void start(TestApp& t, std::initializer_list<std::pair<const char*, const
     for (const auto& [k, v] : config) t.profile.set("Config", k, v);
     t.load();
     t.profile.writes.clear();
+}
+
+// Taps Right until `question` is on screen; each step must return at once (the automatic note off).
+inline void stepTo(TestApp& t, int question) {
+    while (t.app.state.currentQuestion < question) {
+        const Ms at = t.events.now() + 10;
+        t.events.holdKey(key::right, at, at + 5);
+        t.events.runUntilIdle();
+    }
 }
 
 // A key pressed and let go 10 ms later: one key-down, one key-up, no repeats.

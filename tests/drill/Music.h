@@ -6,6 +6,8 @@
 // the note picture for the staff position. A typo in one row of a built-in set then shows up as a
 // disagreement with its own note name.
 
+#include "names/PictureIds.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -46,7 +48,7 @@ inline int letterCode(std::string_view name) {
 
 // ド レ ミ ファ ソ ラ シ are 301..307 in the order C D E F G A B.
 inline int syllablePicture(std::string_view name) {
-    return 301 + parse(name).letterIndex;
+    return picture::syllableDo + parse(name).letterIndex;
 }
 
 // Semitones above middle C of the note as written.
@@ -127,7 +129,7 @@ inline std::string_view trumpetValves(std::string_view name) {
 inline int fingeringPicture(std::string_view valves) {
     static constexpr std::array<std::string_view, 7> byId{"0", "1+3", "1+2", "1", "2", "2+3", "1+2+3"};
     for (std::size_t i = 0; i < byId.size(); ++i)
-        if (byId[i] == valves) return 401 + static_cast<int>(i);
+        if (byId[i] == valves) return picture::fingeringOpen + static_cast<int>(i);
     return 0;
 }
 
@@ -139,6 +141,23 @@ struct ExpectedRow {
     std::int32_t semitone;
     std::int32_t letterCode;
 };
+
+// The written notes of each built-in list, in list order.
+inline constexpr const char* trebleNotes[] = {"E3", "F3", "G3", "A3", "B3", "C4", "D4", "E4",
+                                              "F4", "G4", "A4", "B4", "C5", "D5", "E5", "F5",
+                                              "G5", "A5", "B5", "C6", "D6", "E6", "F6"};
+// The same 23 staff positions under the bass clef.
+inline constexpr const char* bassNotes[] = {"G1", "A1", "B1", "C2", "D2", "E2", "F2", "G2",
+                                            "A2", "B2", "C3", "D3", "E3", "F3", "G3", "A3",
+                                            "B3", "C4", "D4", "E4", "F4", "G4", "A4"};
+inline constexpr const char* trumpetNotes[] = {
+    "A3",  "A#3", "Bb3", "B3",  "C4",  "C#4", "Db4", "D4",  "D#4", "Eb4", "E4",  "F4", "F#4",
+    "Gb4", "G4",  "G#4", "Ab4", "A4",  "A#4", "Bb4", "B4",  "C5",  "C#5", "Db5", "D5", "D#5",
+    "Eb5", "E5",  "F5",  "F#5", "Gb5", "G5",  "G#5", "Ab5", "A5",  "A#5", "Bb5", "B5", "C6"};
+inline constexpr const char* bugleNotes[] = {"C4", "G4", "C5", "E5", "G5", "C6"};
+inline constexpr const char* fluteNotes[] = {"C4", "D4", "E4", "F4", "G4", "A4", "B4", "C5",
+                                             "D5", "E5", "F5", "G5", "A5", "B5", "C6", "D6",
+                                             "E6", "F6", "G6", "A6", "B6", "C7"};
 
 // How an instrument reads and sounds its written notes.
 struct Reading {

@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "Music.h"
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@ namespace lirabel {
 namespace {
 
 using namespace test::music;
-
-constexpr const char* trebleNotes[] = {"E3", "F3", "G3", "A3", "B3", "C4", "D4", "E4", "F4", "G4", "A4", "B4",
-                                       "C5", "D5", "E5", "F5", "G5", "A5", "B5", "C6", "D6", "E6", "F6"};
-// The same 23 staff positions under the bass clef.
-constexpr const char* bassNotes[] = {"G1", "A1", "B1", "C2", "D2", "E2", "F2", "G2", "A2", "B2", "C3", "D3",
-                                     "E3", "F3", "G3", "A3", "B3", "C4", "D4", "E4", "F4", "G4", "A4"};
-constexpr const char* trumpetNotes[] = {"A3",  "A#3", "Bb3", "B3",  "C4", "C#4", "Db4", "D4", "D#4", "Eb4",
-                                        "E4",  "F4",  "F#4", "Gb4", "G4", "G#4", "Ab4", "A4", "A#4", "Bb4",
-                                        "B4",  "C5",  "C#5", "Db5", "D5", "D#5", "Eb5", "E5", "F5",  "F#5",
-                                        "Gb5", "G5",  "G#5", "Ab5", "A5", "A#5", "Bb5", "B5", "C6"};
-constexpr const char* bugleNotes[] = {"C4", "G4", "C5", "E5", "G5", "C6"};
-constexpr const char* fluteNotes[] = {"C4", "D4", "E4", "F4", "G4", "A4", "B4", "C5", "D5", "E5", "F5",
-                                      "G5", "A5", "B5", "C6", "D6", "E6", "F6", "G6", "A6", "B6", "C7"};
 
 struct WhichSetCase {
     const char* label;
@@ -123,7 +111,7 @@ TEST_P(WhichSet, BuildsTheRowsOfItsListInTableOrder) {
         EXPECT_EQ(s.table.letterCode[k], untouched);
     }
     // Slot 0 and the position are not the build's business.
-    EXPECT_EQ(s.table.notePicture[0], 101);
+    EXPECT_EQ(s.table.notePicture[0], picture::staff);
     EXPECT_EQ(s.currentQuestion, 0);
 }
 
@@ -140,8 +128,8 @@ TEST(QuestionSets, TheCheckedMusicIsItselfSound) {
     EXPECT_EQ(notePicture("C7", Clef::treble), 251);
     EXPECT_EQ(writtenSemitone("G1"), -29);
     EXPECT_EQ(writtenSemitone("C7"), 36);
-    EXPECT_EQ(fingeringPicture(trumpetValves("C4")), 401);
-    EXPECT_EQ(fingeringPicture(trumpetValves("Db4")), 407);
+    EXPECT_EQ(fingeringPicture(trumpetValves("C4")), picture::fingeringOpen);
+    EXPECT_EQ(fingeringPicture(trumpetValves("Db4")), picture::fingering123);
     EXPECT_EQ(expectedRow("C4", signalBugle).semitone, -4);
 }
 

@@ -3,8 +3,9 @@
 
 #include "FakePlatform.h"
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
+#include "options/StaffSelection.h"
 #include "platform/EventPlatform.h"
-#include "window/StaffSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace lirabel {
 namespace {
-
-namespace key = platform::key;
 
 TEST(DrillState, InitSetsSlotZeroAndTheFlagsAndNothingElse) {
     DrillState s;
@@ -27,9 +26,9 @@ TEST(DrillState, InitSetsSlotZeroAndTheFlagsAndNothingElse) {
 
     initDrillState(s);
 
-    EXPECT_EQ(s.table.notePicture[0], 101);
-    EXPECT_EQ(s.table.namePicture[0], 300);
-    EXPECT_EQ(s.table.fingeringPicture[0], 400);
+    EXPECT_EQ(s.table.notePicture[0], picture::staff);
+    EXPECT_EQ(s.table.namePicture[0], picture::blankSyllable);
+    EXPECT_EQ(s.table.fingeringPicture[0], picture::blankFingering);
     EXPECT_EQ(s.table.semitone[0], 0);
     EXPECT_EQ(s.table.letterCode[0], 0);
     EXPECT_EQ(s.currentQuestion, 0);
@@ -61,7 +60,7 @@ TEST(ResetDrill, ClearsTheDrillAndLeavesNextLampsClefAndCaption) {
     f.image1.picture = 222;
     f.image3[0].visible = true;
     f.image3[1].visible = true;
-    f.image4.picture = 405;
+    f.image4.picture = picture::fingering2;
     for (const LabelButton b : resetButtons) setButtonLook(f, b, Look::available);
     setButtonLook(f, LabelButton::next, Look::white);
     f.label3[6].enabled = true;
@@ -79,8 +78,8 @@ TEST(ResetDrill, ClearsTheDrillAndLeavesNextLampsClefAndCaption) {
     EXPECT_EQ(f.label3[1].text, "0");
     EXPECT_EQ(s.questionCount, 39);
     EXPECT_EQ(f.label2.text, "0/39");
-    EXPECT_EQ(f.image1.picture, 101);
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image1.picture, picture::staff);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
     EXPECT_FALSE(f.image3[0].visible);
     EXPECT_FALSE(f.image3[1].visible);
     for (const LabelButton b : resetButtons) {
@@ -177,7 +176,7 @@ TEST(AdvanceQuestion, LooksAndDisplayFollowTheFixedDisplayBoxes) {
                       note ? Look::white : Look::available);
             EXPECT_EQ(f.looks[static_cast<std::size_t>(LabelButton::showSyllable)],
                       syllable && fingering ? Look::white : Look::available);
-            EXPECT_EQ(f.image1.picture, note ? table.notePicture[2] : 101);
+            EXPECT_EQ(f.image1.picture, note ? table.notePicture[2] : picture::staff);
             // Question 2 is A#3 (206) on the trumpet and B3 (208) on the treble staff: upper slot.
             EXPECT_EQ(f.image3[1].visible, syllable);
             EXPECT_FALSE(f.image3[0].visible);
@@ -185,7 +184,7 @@ TEST(AdvanceQuestion, LooksAndDisplayFollowTheFixedDisplayBoxes) {
                 EXPECT_EQ(f.image3[1].picture, table.namePicture[2]);
             }
             if (staff == 2) {
-                EXPECT_EQ(f.image4.picture, fingering ? 404 : 400);
+                EXPECT_EQ(f.image4.picture, fingering ? picture::fingering1 : picture::blankFingering);
             } else {
                 EXPECT_EQ(f.image4.picture, 0) << "off the trumpet staff the fingering box is left alone";
             }
@@ -240,8 +239,8 @@ struct NoSetEverBuilt : ::testing::Test {
     void expectPositionZero() {
         EXPECT_EQ(t.app.state.currentQuestion, 0);
         EXPECT_EQ(t.app.form.label2.text, "0/0");
-        EXPECT_EQ(t.app.form.image1.picture, 101);
-        EXPECT_EQ(t.app.form.image4.picture, 400);
+        EXPECT_EQ(t.app.form.image1.picture, picture::staff);
+        EXPECT_EQ(t.app.form.image4.picture, picture::blankFingering);
         EXPECT_FALSE(t.app.form.image3[0].visible);
         EXPECT_FALSE(t.app.form.image3[1].visible);
     }

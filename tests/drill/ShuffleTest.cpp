@@ -21,12 +21,6 @@ namespace {
 
 using namespace test::music;
 
-constexpr const char* bugleNotes[] = {"C4", "G4", "C5", "E5", "G5", "C6"};
-constexpr const char* trumpetNotes[] = {"A3",  "A#3", "Bb3", "B3",  "C4", "C#4", "Db4", "D4", "D#4", "Eb4",
-                                        "E4",  "F4",  "F#4", "Gb4", "G4", "G#4", "Ab4", "A4", "A#4", "Bb4",
-                                        "B4",  "C5",  "C#5", "Db5", "D5", "D#5", "Eb5", "E5", "F5",  "F#5",
-                                        "Gb5", "G5",  "G#5", "Ab5", "A5", "A#5", "Bb5", "B5", "C6"};
-
 std::vector<int> order(const DrillState& s) {
     return {s.questionOrder.begin() + 1, s.questionOrder.begin() + 1 + s.questionCount};
 }

@@ -2,11 +2,12 @@
 // The fixed-display boxes: the show-syllable rule, what each box changes on screen at once, and
 // the focus and reset gating of every option click.
 
-#include "window/FixedDisplayOptions.h"
+#include "options/FixedDisplayOptions.h"
 #include "FakePlatform.h"
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
+#include "options/StaffSelection.h"
 #include "platform/EventPlatform.h"
-#include "window/StaffSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -70,20 +71,20 @@ TEST_F(FirstRun, ClearingCheck1AtPositionZeroOffersShowNoteOverTheEmptyStaff) {
     ASSERT_EQ(lookOf(f, LabelButton::showNote), Look::unavailable);
     f.setCheck(1, 0);
     EXPECT_EQ(lookOf(f, LabelButton::showNote), Look::available);
-    EXPECT_EQ(f.image1.picture, 101);
+    EXPECT_EQ(f.image1.picture, picture::staff);
     EXPECT_EQ(f.parkFocusCount, 1);
 
     // Up still finds no question to show.
-    t.events.holdKey(platform::key::up, 0, 10);
+    t.events.holdKey(key::up, 0, 10);
     t.events.runUntilIdle();
-    EXPECT_EQ(f.image1.picture, 101);
+    EXPECT_EQ(f.image1.picture, picture::staff);
 }
 
 TEST_F(FirstRun, TickingCheck1AtAQuestionShowsItsNoteAndRetiresShowNote) {
     auto& f = t.app.form;
     f.setCheck(1, 0);
     for (int i = 0; i < 3; ++i) advanceQuestion(t.app);
-    ASSERT_EQ(f.image1.picture, 101);
+    ASSERT_EQ(f.image1.picture, picture::staff);
     f.setCheck(1, 1);
     EXPECT_EQ(f.image1.picture, t.app.state.table.notePicture[3]);
     EXPECT_EQ(lookOf(f, LabelButton::showNote), Look::unavailable);
@@ -93,7 +94,7 @@ TEST_F(FirstRun, TickingCheck2AtPositionZeroShowsTheBlankSyllableInTheUpperSlot)
     auto& f = t.app.form;
     f.setCheck(2, 1);
     EXPECT_TRUE(f.image3[1].visible);
-    EXPECT_EQ(f.image3[1].picture, 300);
+    EXPECT_EQ(f.image3[1].picture, picture::blankSyllable);
     EXPECT_FALSE(f.image3[0].visible);
     EXPECT_EQ(f.label8[1].text, "階名を表示");
     EXPECT_EQ(lookOf(f, LabelButton::showSyllable), Look::unavailable);
@@ -111,23 +112,23 @@ TEST(FingeringBox, ShowsAndBlanksTheFingeringOfTheQuestionOnTheTrumpetStaff) {
     t.load();
     auto& f = t.app.form;
     for (int i = 0; i < 6; ++i) advanceQuestion(t.app); // question 6: C#4, valves 1+2+3
-    ASSERT_EQ(f.image4.picture, 400);
+    ASSERT_EQ(f.image4.picture, picture::blankFingering);
 
     f.setCheck(3, 1);
-    EXPECT_EQ(f.image4.picture, 407);
+    EXPECT_EQ(f.image4.picture, picture::fingering123);
     EXPECT_EQ(f.label8[1].text, "階名を表示");
 
     f.setCheck(3, 0);
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
     EXPECT_EQ(f.label8[1].text, "階名＆Tp指");
 
     // Revealed by Down and then cleared by the box all the same.
-    t.events.holdKey(platform::key::down, 0, 10);
+    t.events.holdKey(key::down, 0, 10);
     t.events.runUntilIdle();
-    ASSERT_EQ(f.image4.picture, 407);
+    ASSERT_EQ(f.image4.picture, picture::fingering123);
     f.setCheck(3, 1);
     f.setCheck(3, 0);
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
 }
 
 TEST(FingeringBox, ATickOffTheTrumpetStaffShowsTheBlankFingering) {
@@ -136,7 +137,7 @@ TEST(FingeringBox, ATickOffTheTrumpetStaffShowsTheBlankFingering) {
     t.load();
     EXPECT_TRUE(t.app.form.ticked(3));
     EXPECT_FALSE(t.app.form.check[3].enabled);
-    EXPECT_EQ(t.app.form.image4.picture, 400);
+    EXPECT_EQ(t.app.form.image4.picture, picture::blankFingering);
     EXPECT_EQ(t.app.form.label8[1].text, "階名を表示");
 }
 
@@ -191,7 +192,7 @@ TEST(SoundBox, ClearingItLeavesASoundingNoteAlone) {
     auto run = [](bool clickBox) {
         test::TestApp t;
         t.load();
-        t.events.holdKey(platform::key::right, 0, 1000);
+        t.events.holdKey(key::right, 0, 1000);
         if (clickBox) t.events.at(200, [&t] { t.app.form.setCheck(4, 0); });
         t.events.runUntilIdle();
         return t.midi.notes();
@@ -292,7 +293,7 @@ TEST(NotYetReady, ClicksChangeTheControlsButNeitherResetNorFocus) {
     f.setCheck(2, 1);
     EXPECT_TRUE(f.image3[0].visible || f.image3[1].visible);
     f.setCheck(3, 1);
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
     EXPECT_EQ(f.parkFocusCount, 0);
     EXPECT_EQ(t.app.state.currentQuestion, 3);
 }

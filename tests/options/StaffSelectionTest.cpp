@@ -4,6 +4,7 @@
 
 #include "FakePlatform.h"
 #include "drill/ModMain.h"
+#include "names/PictureIds.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ void expectFreshDrill(const test::TestApp& t, int count) {
     EXPECT_EQ(t.app.form.label3[0].text, "0");
     EXPECT_EQ(t.app.form.label3[1].text, "0");
     EXPECT_EQ(t.app.form.label2.text, "0/" + std::to_string(count));
-    EXPECT_EQ(t.app.form.image1.picture, 101);
-    EXPECT_EQ(t.app.form.image4.picture, 400);
+    EXPECT_EQ(t.app.form.image1.picture, picture::staff);
+    EXPECT_EQ(t.app.form.image4.picture, picture::blankFingering);
 }
 
 TEST(StaffChange, TrebleWithThreeLedgerLinesToTheTrumpet) {
@@ -73,7 +74,7 @@ TEST(StaffChange, TrebleWithThreeLedgerLinesToTheTrumpet) {
     EXPECT_EQ(rangesEnabled(f), (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(f.option2Selected(), 1);
     EXPECT_EQ(f.option2[1].enabled, true);
-    EXPECT_EQ(f.image2.picture, 102);
+    EXPECT_EQ(f.image2.picture, picture::trebleClef);
     EXPECT_TRUE(f.check[3].enabled);
     EXPECT_EQ(f.label8[1].text, "階名＆Tp指");
     EXPECT_EQ(sentSince(*t, sent), std::vector<std::uint32_t>{trumpetProgram});
@@ -166,17 +167,17 @@ TEST(StaffChange, TheBugleAndTheFluteForceTheirOnlyRange) {
 TEST(StaffChange, LeavingTheTrumpetWithCheck3TickedKeepsTheTickAndBlanksTheFingering) {
     auto t = loadedOn(2, 1, {{"Check3", "1"}, {"Check5", "0"}});
     auto& f = t->app.form;
-    ASSERT_EQ(f.image4.picture, 404); // question 2: A#3, valve 1
+    ASSERT_EQ(f.image4.picture, picture::fingering1); // question 2: A#3, valve 1
     ASSERT_EQ(f.label8[1].text, "階名を表示");
 
     f.selectOption1(0);
 
     EXPECT_FALSE(f.check[3].enabled);
     EXPECT_TRUE(f.ticked(3));
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
     EXPECT_EQ(f.label8[1].text, "階名を表示");
     for (int i = 0; i < 3; ++i) advanceQuestion(t->app);
-    EXPECT_EQ(f.image4.picture, 400) << "only the trumpet staff shows fingerings";
+    EXPECT_EQ(f.image4.picture, picture::blankFingering) << "only the trumpet staff shows fingerings";
 }
 
 TEST(StaffChange, ClefProgrammeAndHoldTimeOfEachStaff) {
@@ -186,11 +187,11 @@ TEST(StaffChange, ClefProgrammeAndHoldTimeOfEachStaff) {
         std::uint32_t programme;
         int holdTicks;
     };
-    const Case cases[] = {{0, 102, pianoProgram, 6},
-                          {1, 103, pianoProgram, 6},
-                          {2, 102, trumpetProgram, 4},
-                          {3, 102, trumpetProgram, 4},
-                          {4, 102, fluteProgram, 4}};
+    const Case cases[] = {{0, picture::trebleClef, pianoProgram, 6},
+                          {1, picture::bassClef, pianoProgram, 6},
+                          {2, picture::trebleClef, trumpetProgram, 4},
+                          {3, picture::trebleClef, trumpetProgram, 4},
+                          {4, picture::trebleClef, fluteProgram, 4}};
     for (const Case c : cases) {
         SCOPED_TRACE(c.staff);
         // Start from the bass clef (or, for the bass itself, the treble) so the clef must change,

@@ -3,6 +3,7 @@
 // not yet ready, then one reset that builds the first set.
 
 #include "FakePlatform.h"
+#include "names/PictureIds.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ TEST(Startup, AFirstRunOffersOnlyNext) {
         EXPECT_EQ(lookOf(f, b), Look::unavailable) << static_cast<int>(b);
     EXPECT_EQ(f.label1.text, "# v0.60");
     EXPECT_EQ(f.label2.text, "0/17");
-    EXPECT_EQ(f.image1.picture, 101);
-    EXPECT_EQ(f.image2.picture, 102);
+    EXPECT_EQ(f.image1.picture, picture::staff);
+    EXPECT_EQ(f.image2.picture, picture::trebleClef);
     EXPECT_EQ(f.label8[1].text, "階名を表示");
     EXPECT_EQ(t.random.seeds, 1) << "one shuffled build";
     EXPECT_EQ(f.parkFocusCount, 0) << "start-up leaves the focus where it is";
@@ -54,7 +55,7 @@ TEST(Startup, SavedTrumpetWithSyllableAndFingeringFixed) {
     EXPECT_EQ(lookOf(f, LabelButton::showSyllable), Look::unavailable);
     EXPECT_FALSE(f.image3[0].visible);
     EXPECT_FALSE(f.image3[1].visible);
-    EXPECT_EQ(f.image4.picture, 400);
+    EXPECT_EQ(f.image4.picture, picture::blankFingering);
 }
 
 TEST(Startup, BuildsTheQuestionSetExactlyOnce) {

@@ -5,10 +5,10 @@
 #include "OrdinaryUser.h"
 #include "TempFolder.h"
 #include "drill/StaffRanges.h"
+#include "options/StartupShutdown.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/IniText.h"
 #include "platform/ini/SettingsPath.h"
-#include "window/StartupShutdown.h"
 
 #include <gtest/gtest.h>
 

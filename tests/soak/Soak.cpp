@@ -3,7 +3,7 @@
 
 #include "FakePlatform.h"
 #include "commands/Dispatch.h"
-#include "window/StartupShutdown.h"
+#include "options/StartupShutdown.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include "FakePlatform.h"
 
+#include "options/StartupShutdown.h"
 #include "sound/ModSound.h"
-#include "window/StartupShutdown.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "FakePlatform.h"
 
 #include "commands/Dispatch.h"
-#include "window/StartupShutdown.h"
+#include "options/StartupShutdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,10 +69,10 @@ void FakeEvents::applyDue() {
         case Kind::keyDown: down_[e.code] = true; break;
         case Kind::keyUp: down_[e.code] = false; break;
         case Kind::mouseDown:
-            if (e.code == 1) down_[platform::key::leftMouse] = true;
+            if (e.code == 1) down_[key::leftMouse] = true;
             break;
         case Kind::mouseUp:
-            if (e.code == 1) down_[platform::key::leftMouse] = false;
+            if (e.code == 1) down_[key::leftMouse] = false;
             break;
         case Kind::call: break;
         }
@@ -109,7 +109,6 @@ void FakeEvents::waitMs(int ms) {
 }
 
 void FakeEvents::deliver(Event& e) {
-    e.delivered = true;
     if (!app_ || app_->closed) return;
     const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};
     if (beforeEach) beforeEach(d);

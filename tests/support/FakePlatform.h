@@ -11,7 +11,7 @@
 // the key is up), and keyIsDown answers from one snapshot of the whole keyboard that lives exactly
 // as long as the real backend keeps its own.
 
-#include "drill/Lirabel.h"
+#include "core/Lirabel.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +88,6 @@ private:
         bool repeat = false;
         LabelButton button = LabelButton::next;
         std::function<void()> call;
-        bool delivered = false;
     };
     static Event make(Ms at, Kind kind, int code);
     void add(Event e);

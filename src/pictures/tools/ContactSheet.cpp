@@ -30,9 +30,10 @@ std::vector<std::vector<int>> sheetRows() {
     std::vector<std::vector<int>> rows(1);
     std::vector<int> notes, small;
     for (int id : catalogueIds()) {
-        if (id < 200)
+        const auto family = familyOf(id);
+        if (family == Family::Staff || family == Family::TrebleClef || family == Family::BassClef)
             rows[0].push_back(id);
-        else if (id < 300)
+        else if (family == Family::Note)
             notes.push_back(id);
         else
             small.push_back(id);
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
         const int labelWidth = std::max(size.width(), minCellWidth);
         painter.drawText(QRect(cell.at.x(), cell.at.y() + size.height(), labelWidth, labelHeight),
                          Qt::AlignCenter, QString::number(cell.id));
-        if (showSlots && cell.id > 200 && cell.id < 300) {
+        if (showSlots && familyOf(cell.id) == Family::Note) {
             outline(painter, cell.at, Qt::blue, 40, 48, 65, 87);
             outline(painter, cell.at, Qt::blue, 40, 240, 65, 279);
             outline(painter, cell.at, Qt::red, 80, 232, 93, 284);

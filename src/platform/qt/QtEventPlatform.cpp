@@ -39,15 +39,13 @@ xcb_connection_t* x11Connection() {
 
 } // namespace
 
-QtEventPlatform::QtEventPlatform() : impl_(new Impl) {
+QtEventPlatform::QtEventPlatform() : impl_(std::make_unique<Impl>()) {
     if (xcb_connection_t* connection = x11Connection()) {
         impl_->live = std::make_unique<x11::X11KeyState>(connection);
     }
 }
 
-QtEventPlatform::~QtEventPlatform() {
-    delete impl_;
-}
+QtEventPlatform::~QtEventPlatform() = default;
 
 bool QtEventPlatform::keyIsDown(int code) {
     if (impl_->live) return impl_->live->keyIsDown(code);

@@ -4,6 +4,7 @@
 #include "platform/EventPlatform.h"
 
 #include <functional>
+#include <memory>
 
 namespace lirabel::platform {
 
@@ -44,7 +45,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace lirabel::platform

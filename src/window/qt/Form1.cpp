@@ -2,10 +2,10 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "options/StartupShutdown.h"
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/StartupShutdown.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/LookColours.h"
@@ -84,10 +84,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     addLabel(c_.label2, f.label2);
     for (std::size_t i : {0u, 1u, 6u, 7u}) addLabel(c_.label3[i], f.label3[i]);
     for (const LabelButtonWidgets& b : c_.buttons) {
-        int count = 0;
-        const LabelControl* model = f.buttonLabels(b.button, count);
-        for (int i = 0; i < count && i < b.count; ++i)
-            addLabel(b.labels[static_cast<std::size_t>(i)], model[i]);
+        const std::span<const LabelControl> model = f.buttonLabels(b.button);
+        for (std::size_t i = 0; i < model.size() && i < static_cast<std::size_t>(b.count); ++i)
+            addLabel(b.labels[i], model[i]);
     }
     images_ = {{c_.image1, &f.image1},
                {c_.image2, &f.image2},

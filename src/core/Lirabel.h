@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "drill/DrillState.h"
+#include "core/DrillState.h"
+#include "core/Form.h"
 #include "platform/EventPlatform.h"
 #include "platform/MidiBackend.h"
 #include "platform/ProfileFile.h"
 #include "platform/RandomSource.h"
 #include "platform/WindowPlacement.h"
-#include "window/Form.h"
 
 namespace lirabel {
 
@@ -41,5 +41,10 @@ struct Lirabel {
 
     Services services;
 };
+
+// The question on show; row 0, the blank display, before the first step.
+inline QuestionRow currentRow(const Lirabel& app) {
+    return rowOf(app.state.table, app.state.currentQuestion);
+}
 
 } // namespace lirabel

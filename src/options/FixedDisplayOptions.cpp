@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/FixedDisplayOptions.h"
+#include "options/FixedDisplayOptions.h"
 
 #include "drill/ModMain.h"
 
@@ -15,7 +15,7 @@ void parkFocusOnceReady(Lirabel& app) {
 void applyNoteFixed(Lirabel& app) {
     auto& s = app.state;
     if (app.form.ticked(1)) {
-        app.form.image1.picture = s.table.notePicture[static_cast<std::size_t>(s.currentQuestion)];
+        app.form.image1.picture = currentRow(app).notePicture;
         setButtonLook(app.form, LabelButton::showNote, Look::unavailable);
     } else {
         app.form.image1.picture = s.table.notePicture[0];
@@ -38,32 +38,13 @@ void applySyllableFixed(Lirabel& app) {
 void applyFingeringFixed(Lirabel& app) {
     auto& s = app.state;
     const bool show = app.form.check[3].enabled && app.form.ticked(3);
-    app.form.image4.picture =
-        s.table.fingeringPicture[show ? static_cast<std::size_t>(s.currentQuestion) : 0];
+    app.form.image4.picture = show ? currentRow(app).fingeringPicture : s.table.fingeringPicture[0];
     applySyllableButtonRule(app);
     parkFocusOnceReady(app);
 }
 
 void applySoundFixed(Lirabel& app) {
     parkFocusOnceReady(app);
-}
-
-void applySyllableButtonRule(Lirabel& app) {
-    auto& f = app.form;
-    const bool trumpet = f.check[3].enabled;
-    const bool syllableFixed = f.ticked(2);
-    const bool fingeringFixed = f.ticked(3);
-    const char* caption = "階名を表示";
-    Look look = syllableFixed ? Look::unavailable : Look::available;
-    if (trumpet) {
-        look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
-        if (syllableFixed == fingeringFixed)
-            caption = "階名＆Tp指";
-        else if (syllableFixed)
-            caption = "Tp指番号";
-    }
-    f.label8[1].text = caption;
-    setButtonLook(f, LabelButton::showSyllable, look);
 }
 
 } // namespace lirabel

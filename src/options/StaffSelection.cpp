@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/StaffSelection.h"
+#include "options/StaffSelection.h"
 
 #include "drill/ModMain.h"
 #include "drill/StaffRanges.h"
+#include "names/PictureIds.h"
+#include "options/FixedDisplayOptions.h"
 #include "sound/ModSound.h"
-#include "window/FixedDisplayOptions.h"
 
 #include <array>
 
@@ -21,11 +22,11 @@ struct StaffRow {
 
 // Treble, bass, B-flat trumpet, two-turn signal bugle, flute.
 constexpr std::array<StaffRow, 5> staffs{{
-    {102, false, Instrument::piano},
-    {103, false, Instrument::piano},
-    {102, true, Instrument::trumpet},
-    {102, false, Instrument::trumpet},
-    {102, false, Instrument::flute},
+    {picture::trebleClef, false, Instrument::piano},
+    {picture::bassClef, false, Instrument::piano},
+    {picture::trebleClef, true, Instrument::trumpet},
+    {picture::trebleClef, false, Instrument::trumpet},
+    {picture::trebleClef, false, Instrument::flute},
 }};
 
 void freshDrillOnceReady(Lirabel& app) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, mouse presses and clicks as the window routes them into the model, and the close path.
 #include "WindowTestSupport.h"
+#include "names/PictureIds.h"
 
 #include "platform/qt/QtEventPlatform.h"
 
@@ -94,9 +95,9 @@ TEST(Form1Keys, KeyAndButtonStateIsTrackedForTheFallbackPoll) {
     EXPECT_FALSE(keyState.keyIsDown(50));
 
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(100, 432));
-    EXPECT_TRUE(keyState.keyIsDown(platform::key::leftMouse));
+    EXPECT_TRUE(keyState.keyIsDown(key::leftMouse));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(100, 432));
-    EXPECT_FALSE(keyState.keyIsDown(platform::key::leftMouse));
+    EXPECT_FALSE(keyState.keyIsDown(key::leftMouse));
 }
 
 TEST(Form1Mouse, LabelButtonsTakeLeftPressesOnAnyOfTheirLabels) {
@@ -125,7 +126,7 @@ TEST(Form1Mouse, LabelButtonsTakeLeftPressesOnAnyOfTheirLabels) {
     click(run, centreIn(run, "Label5(0)"));
     ASSERT_TRUE(isButtonAvailable(run.form(), LabelButton::showNote));
     click(run, centreIn(run, "Label7(2)"));
-    EXPECT_NE(run.form().image1.picture, 101);
+    EXPECT_NE(run.form().image1.picture, picture::staff);
 }
 
 TEST(Form1Mouse, BackgroundClickParksTheFocusAndOtherControlsDoNot) {
@@ -223,7 +224,7 @@ TEST(Form1Close, UnloadRunsOnceAndNothingIsRoutedAfterIt) {
 TEST(Form1Close, ClosingWhileANoteIsHeldEndsTheCommand) {
     WindowRun run(true);
     // Right is held for five seconds; the window is closed 200 ms in, inside the command's wait.
-    run.t.events.holdKey(platform::key::right, 0, 5000);
+    run.t.events.holdKey(key::right, 0, 5000);
     run.t.events.at(200, [&] { run.w().close(); });
     run.key(QEvent::KeyPress, Qt::Key_Right);
     EXPECT_TRUE(run.t.app.closed);

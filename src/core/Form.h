@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace lirabel {
@@ -84,7 +85,7 @@ struct Form {
     } handlers;
 
     // Label arrays of a button: [0] frame, then caption and hint where it has them.
-    LabelControl* buttonLabels(LabelButton b, int& count);
+    std::span<LabelControl> buttonLabels(LabelButton b);
 
 private:
     int option1Selected_ = -1;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/Form.h"
+#include "core/Form.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace lirabel {
 
 Form::Form() {
     label1.text = "# v0.xx";
     label2.text = "0/17";
-    label3[0].text = "0";
-    label3[1].text = "0";
+    // The counters' "0" is built rather than assigned from a one-character literal: g++ 12 at -O3
+    // warns falsely (-Wrestrict) about that assignment here.
+    label3[0].text = std::string(1, '0');
+    label3[1].text = std::string(1, '0');
     label3[6].text = "C ～ B : 音階入力";
     label3[6].enabled = false;
     label3[7].text = "0 ～ 3 : Tp指番号入力";
@@ -51,25 +54,23 @@ void Form::setCheck(int n, int value) {
     if (handlers.checkClick) handlers.checkClick(n);
 }
 
-LabelControl* Form::buttonLabels(LabelButton b, int& count) {
+std::span<LabelControl> Form::buttonLabels(LabelButton b) {
     switch (b) {
-    case LabelButton::back: count = 2; return label4.data();
-    case LabelButton::next: count = 2; return label5.data();
-    case LabelButton::reset: count = 3; return label6.data();
-    case LabelButton::showNote: count = 3; return label7.data();
-    case LabelButton::showSyllable: count = 3; return label8.data();
-    case LabelButton::playSound: count = 3; return label9.data();
+    case LabelButton::back: return label4;
+    case LabelButton::next: return label5;
+    case LabelButton::reset: return label6;
+    case LabelButton::showNote: return label7;
+    case LabelButton::showSyllable: return label8;
+    case LabelButton::playSound: return label9;
     }
-    count = 0;
-    return nullptr;
+    return {};
 }
 
 void setButtonLook(Form& form, LabelButton button, Look look) {
     form.looks[static_cast<std::size_t>(button)] = look;
     if (look != Look::available && look != Look::unavailable) return;
-    int count = 0;
-    LabelControl* labels = form.buttonLabels(button, count);
-    for (int i = 1; i < count; ++i) labels[i].enabled = look == Look::available;
+    const std::span<LabelControl> labels = form.buttonLabels(button);
+    for (std::size_t i = 1; i < labels.size(); ++i) labels[i].enabled = look == Look::available;
 }
 
 bool isButtonAvailable(const Form& form, LabelButton button) {

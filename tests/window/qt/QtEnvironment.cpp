@@ -15,7 +15,7 @@ class QtEnvironment final : public testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "window_tests";
+        static char name[] = "window_qt_tests";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

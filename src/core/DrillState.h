@@ -4,6 +4,7 @@
 #include "platform/MidiBackend.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace lirabel {
@@ -18,6 +19,21 @@ struct QuestionTable {
     std::array<std::int32_t, tableSlots> semitone{};   // semitones above middle C
     std::array<std::int32_t, tableSlots> letterCode{}; // key code of the capital letter, 65..71
 };
+
+// One question: a row of the table, or of a built-in set before it is written in.
+struct QuestionRow {
+    std::int32_t notePicture;
+    std::int32_t letterCode;
+    std::int32_t namePicture;
+    std::int32_t semitone;
+    std::int32_t fingeringPicture; // 0 where a set writes no fingering
+};
+
+inline QuestionRow rowOf(const QuestionTable& table, int question) {
+    const auto q = static_cast<std::size_t>(question);
+    return {table.notePicture[q], table.letterCode[q], table.namePicture[q], table.semitone[q],
+            table.fingeringPicture[q]};
+}
 
 // The MIDI output's share of the drill state.
 struct SoundState {

@@ -2,6 +2,7 @@
 // The window's controls at creation and after start-up.
 #include "WindowTestSupport.h"
 
+#include "names/PictureIds.h"
 #include "pictures/Pictures.h"
 #include "window/qt/LookColours.h"
 
@@ -227,8 +228,8 @@ TEST(Form1StartUp, ShowsTheFirstRunState) {
 
     EXPECT_TRUE(run.child<QLabel>("Image3(0)").isHidden());
     EXPECT_TRUE(run.child<QLabel>("Image3(1)").isHidden());
-    EXPECT_TRUE(showsPicture(run.child<QLabel>("Image1"), 101));
-    EXPECT_TRUE(showsPicture(run.child<QLabel>("Image4"), 400));
+    EXPECT_TRUE(showsPicture(run.child<QLabel>("Image1"), picture::staff));
+    EXPECT_TRUE(showsPicture(run.child<QLabel>("Image4"), picture::blankFingering));
     EXPECT_TRUE(showsPicture(run.child<QLabel>("Image2"), run.form().image2.picture));
     EXPECT_EQ(run.child<QLabel>("Label1").text(), QStringLiteral("# v0.60"));
     EXPECT_EQ(run.child<QLabel>("Label2").text(), QString::fromStdString(run.form().label2.text));

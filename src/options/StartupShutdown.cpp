@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/StartupShutdown.h"
+#include "options/StartupShutdown.h"
 
 #include "drill/ModMain.h"
 #include "lirabel/Version.h"
+#include "options/StaffSelection.h"
 #include "settings/ModWindowPos.h"
 #include "sound/ModSound.h"
-#include "window/StaffSelection.h"
 
 namespace lirabel {
 

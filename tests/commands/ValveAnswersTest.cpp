@@ -4,10 +4,12 @@
 // Timing used throughout: a valve key-down delivered at T opens the chord window; poll p pumps at
 // T + 10(p - 1), waits to T + 10p and pumps again, so it sees every event up to T + 10p. A verdict
 // at poll p starts the feedback at T + 10p, whose pass t pumps and then waits to T + 10p + 50t.
+#include "CommandFixture.h"
 #include "FakePlatform.h"
 
 #include "commands/Dispatch.h"
-#include "window/Form.h"
+#include "core/Form.h"
+#include "names/PictureIds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +22,13 @@ namespace lirabel {
 namespace {
 
 using test::FakeEvents;
+using test::lit;
 using test::RecordingMidi;
+using test::start;
 using test::TestApp;
 using Ms = FakeEvents::Ms;
 
-constexpr int keyRight = 39;
-constexpr int keyLeft = 37;
-constexpr int digitRow = 48; // 48..51
-constexpr int numPad = 96;   // 96..99
-constexpr Ms T = 1000;       // when the answer starts; stepping to a question ends well before
+constexpr Ms T = 1000; // when the answer starts; stepping to a question ends well before
 
 // Staff rows of the trumpet set with two ledger lines, in table order (shuffle off).
 struct Row {
@@ -36,48 +36,36 @@ struct Row {
     int fingering;
     int note; // MIDI note it sounds
 };
-constexpr Row a3{1, 403, 55};      // valves 1 and 2, or 3 alone
-constexpr Row aSharp3{2, 404, 56}; // valve 1
-constexpr Row b3{4, 405, 57};      // valve 2
-constexpr Row c4{5, 401, 58};      // open
-constexpr Row cSharp4{6, 407, 59}; // all three
-constexpr Row d4{8, 402, 60};      // valves 1 and 3
-constexpr Row dSharp4{9, 406, 61}; // valves 2 and 3
+constexpr Row a3{1, picture::fingering12, 55};       // valves 1 and 2, or 3 alone
+constexpr Row aSharp3{2, picture::fingering1, 56};   // valve 1
+constexpr Row b3{4, picture::fingering2, 57};        // valve 2
+constexpr Row c4{5, picture::fingeringOpen, 58};     // open
+constexpr Row cSharp4{6, picture::fingering123, 59}; // all three
+constexpr Row d4{8, picture::fingering13, 60};       // valves 1 and 3
+constexpr Row dSharp4{9, picture::fingering23, 61};  // valves 2 and 3
 
-// One program run with a staff chosen in the settings, shuffle and the automatic note off.
-struct Drill {
-    explicit Drill(int staff = 2, int range = 1) {
-        t.profile.set("Config", "Option1", std::to_string(staff));
-        t.profile.set("Config", "Option2", std::to_string(range));
-        t.profile.set("Config", "Check4", "0");
-        t.profile.set("Config", "Check5", "0");
-        t.load();
-    }
+// One program run on a staff chosen in the settings (the trumpet staff, two ledger lines, unless a
+// case says otherwise), shuffle and the automatic note off.
+void startOn(TestApp& t, int staff = 2, int range = 1) {
+    const std::string option1 = std::to_string(staff), option2 = std::to_string(range);
+    start(t, {{"Option1", option1.c_str()}, {"Option2", option2.c_str()}, {"Check4", "0"}});
+}
 
-    // Taps Right until `question` is on screen; with the note off each step returns at once.
-    void stepTo(int question) {
-        while (t.app.state.currentQuestion < question) {
-            const Ms at = t.events.now() + 10;
-            t.events.holdKey(keyRight, at, at + 5);
-            t.events.runUntilIdle();
-        }
-        ASSERT_LT(t.events.now(), T);
-    }
+// Steps to a question, well before the answer starts at T.
+void reach(TestApp& t, int question) {
+    test::stepTo(t, question);
+    ASSERT_LT(t.events.now(), T);
+}
 
-    void stepTo(const Row& row) {
-        stepTo(row.question);
-        ASSERT_EQ(t.app.state.table.fingeringPicture[static_cast<std::size_t>(row.question)], row.fingering);
-    }
+void reach(TestApp& t, const Row& row) {
+    reach(t, row.question);
+    ASSERT_EQ(t.app.state.table.fingeringPicture[static_cast<std::size_t>(row.question)], row.fingering);
+}
 
-    bool green() const { return lampLit(t.app.form, Lamp::green); }
-    bool red() const { return lampLit(t.app.form, Lamp::red); }
-    bool allValvesUp() const {
-        const auto& s = t.app.state;
-        return s.valve0Up && s.valve1Up && s.valve2Up && s.valve3Up;
-    }
-
-    TestApp t{1};
-};
+bool allValvesUp(const TestApp& t) {
+    const auto& s = t.app.state;
+    return s.valve0Up && s.valve1Up && s.valve2Up && s.valve3Up;
+}
 
 // A valve key held from T + down to T + up.
 struct Press {
@@ -141,26 +129,27 @@ class ChordWindow : public ::testing::TestWithParam<std::tuple<ChordCase, int>> 
 
 TEST_P(ChordWindow, JudgesTheChordAtTheRightPoll) {
     const auto& [c, base] = GetParam();
-    Drill d;
-    d.stepTo(c.row);
-    for (const Press& p : c.presses) d.t.events.holdKey(base + p.valve, T + p.down, T + p.up);
-    d.t.events.runUntilIdle();
+    TestApp t;
+    startOn(t);
+    reach(t, c.row);
+    for (const Press& p : c.presses) t.events.holdKey(base + p.valve, T + p.down, T + p.up);
+    t.events.runUntilIdle();
 
-    const auto& s = d.t.app.state;
+    const auto& s = t.app.state;
     EXPECT_EQ(s.correctCount, c.correct ? 1 : 0);
     EXPECT_EQ(s.wrongCount, c.correct ? 0 : 1);
     EXPECT_EQ(s.currentQuestion, c.row.question + (c.correct ? 1 : 0));
     // Green stays lit for 9 ticks; red for 9 ticks and one more.
-    EXPECT_EQ(d.t.events.now(), T + 10 * c.poll + (c.correct ? 450 : 500));
-    EXPECT_FALSE(d.green());
-    EXPECT_FALSE(d.red());
-    EXPECT_TRUE(d.allValvesUp());
+    EXPECT_EQ(t.events.now(), T + 10 * c.poll + (c.correct ? 450 : 500));
+    EXPECT_FALSE(lit(t, Lamp::green));
+    EXPECT_FALSE(lit(t, Lamp::red));
+    EXPECT_TRUE(allValvesUp(t));
     EXPECT_TRUE(s.chordReady);
     EXPECT_TRUE(s.navReady);
 
     // Every poll asks for the code that was pressed, never its twin on the other half.
-    const auto& polled = d.t.events.polled;
-    const int other = base == digitRow ? numPad : digitRow;
+    const auto& polled = t.events.polled;
+    const int other = base == key::digit0 ? key::numpad0 : key::digit0;
     EXPECT_NE(std::find(polled.begin(), polled.end(), base + c.presses.front().valve), polled.end());
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(std::find(polled.begin(), polled.end(), other + v), polled.end())
@@ -169,10 +158,10 @@ TEST_P(ChordWindow, JudgesTheChordAtTheRightPoll) {
 
 INSTANTIATE_TEST_SUITE_P(Chords, ChordWindow,
                          ::testing::Combine(::testing::ValuesIn(chordCases),
-                                            ::testing::Values(digitRow, numPad)),
+                                            ::testing::Values(key::digit0, key::numpad0)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == digitRow ? "_digits" : "_pad");
+                                    (std::get<1>(info.param) == key::digit0 ? "_digits" : "_pad");
                          });
 
 // The note of a correct chord on D4 (valves 1 and 3).
@@ -195,133 +184,138 @@ class CorrectNote : public ::testing::TestWithParam<NoteCase> {};
 
 TEST_P(CorrectNote, SoundsFromTheVerdictUntilHoldTicksAndTheChordChange) {
     const NoteCase& c = GetParam();
-    Drill d;
-    d.stepTo(d4);
-    d.t.app.form.setCheck(4, 1);
-    ASSERT_TRUE(d.t.midi.notes().empty());
-    d.t.events.holdKey(digitRow + c.first.valve, T + c.first.down, T + c.first.up);
-    d.t.events.holdKey(digitRow + c.second.valve, T + c.second.down, T + c.second.up);
-    d.t.events.runUntilIdle();
+    TestApp t;
+    startOn(t);
+    reach(t, d4);
+    t.app.form.setCheck(4, 1);
+    ASSERT_TRUE(t.midi.notes().empty());
+    t.events.holdKey(key::digit0 + c.first.valve, T + c.first.down, T + c.first.up);
+    t.events.holdKey(key::digit0 + c.second.valve, T + c.second.down, T + c.second.up);
+    t.events.runUntilIdle();
 
     const std::vector<RecordingMidi::Note> expected{{T + 10, d4.note, true}, {c.noteOff, d4.note, false}};
-    EXPECT_EQ(d.t.midi.notes(), expected);
-    const auto& s = d.t.app.state;
+    EXPECT_EQ(t.midi.notes(), expected);
+    const auto& s = t.app.state;
     EXPECT_EQ(s.correctCount, 1);
     EXPECT_EQ(s.wrongCount, 0);
-    EXPECT_EQ(d.t.app.form.label3[0].text, "1");
+    EXPECT_EQ(t.app.form.label3[0].text, "1");
     EXPECT_EQ(s.currentQuestion, d4.question + 1);
-    EXPECT_FALSE(d.green());
+    EXPECT_FALSE(lit(t, Lamp::green));
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, CorrectNote, ::testing::ValuesIn(noteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValveAnswer, HeldChordKeepsQuestionLampAndNote) {
-    Drill d;
-    d.stepTo(d4);
-    d.t.app.form.setCheck(4, 1);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000);
-    d.t.events.holdKey(digitRow + 3, T + 5, T + 2000);
+    TestApp t;
+    startOn(t);
+    reach(t, d4);
+    t.app.form.setCheck(4, 1);
+    t.events.holdKey(key::digit0 + 1, T, T + 2000);
+    t.events.holdKey(key::digit0 + 3, T + 5, T + 2000);
     bool probed = false;
-    d.t.events.at(T + 1500, [&] {
+    t.events.at(T + 1500, [&] {
         probed = true;
-        EXPECT_EQ(d.t.app.state.currentQuestion, d4.question);
-        EXPECT_EQ(d.t.app.state.correctCount, 1);
-        EXPECT_TRUE(d.green());
-        EXPECT_EQ(d.t.midi.sounding(), std::vector<int>{d4.note});
-        EXPECT_FALSE(d.t.app.state.navReady);
+        EXPECT_EQ(t.app.state.currentQuestion, d4.question);
+        EXPECT_EQ(t.app.state.correctCount, 1);
+        EXPECT_TRUE(lit(t, Lamp::green));
+        EXPECT_EQ(t.midi.sounding(), std::vector<int>{d4.note});
+        EXPECT_FALSE(t.app.state.navReady);
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_TRUE(probed);
-    EXPECT_EQ(d.t.app.state.currentQuestion, d4.question + 1);
+    EXPECT_EQ(t.app.state.currentQuestion, d4.question + 1);
     const std::vector<RecordingMidi::Note> expected{{T + 10, d4.note, true}, {T + 2010, d4.note, false}};
-    EXPECT_EQ(d.t.midi.notes(), expected);
-    EXPECT_FALSE(d.green());
+    EXPECT_EQ(t.midi.notes(), expected);
+    EXPECT_FALSE(lit(t, Lamp::green));
 }
 
 // A3 takes valves 1 and 2; letting go of 2 while 1 stays down moves on to A#3, which takes 1
 // alone. The next repeat of 1, still inside the first answer's lamp ticks, answers A#3.
 TEST(ValveAnswer, RepeatOfStillHeldOpenerAnswersTheNewQuestion) {
-    Drill d;
-    d.stepTo(a3);
-    ASSERT_EQ(d.t.app.state.table.fingeringPicture[2], aSharp3.fingering);
-    d.t.app.form.setCheck(4, 1);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000, 300, 50);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 200);
-    d.t.events.runUntilIdle();
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    ASSERT_EQ(t.app.state.table.fingeringPicture[2], aSharp3.fingering);
+    t.app.form.setCheck(4, 1);
+    t.events.holdKey(key::digit0 + 1, T, T + 2000, 300, 50);
+    t.events.holdKey(key::digit0 + 2, T + 5, T + 200);
+    t.events.runUntilIdle();
 
-    const auto& s = d.t.app.state;
+    const auto& s = t.app.state;
     EXPECT_EQ(s.correctCount, 2);
     EXPECT_EQ(s.wrongCount, 0);
     EXPECT_EQ(s.currentQuestion, 3);
-    EXPECT_GE(d.t.app.deepestNesting, 2); // the repeat ran inside the first answer
+    EXPECT_GE(t.app.deepestNesting, 2); // the repeat ran inside the first answer
     // Key-up of 2 pumped at T + 210, seen after that wait; the repeat at T + 300 is pumped at
     // T + 310 and judged at T + 320; 1 let go at T + 2000 is seen at T + 2020.
     const std::vector<RecordingMidi::Note> expected{{T + 10, a3.note, true},
                                                     {T + 260, a3.note, false},
                                                     {T + 320, aSharp3.note, true},
                                                     {T + 2020, aSharp3.note, false}};
-    EXPECT_EQ(d.t.midi.notes(), expected);
-    EXPECT_TRUE(d.allValvesUp());
+    EXPECT_EQ(t.midi.notes(), expected);
+    EXPECT_TRUE(allValvesUp(t));
 }
 
 // After a wrong answer the same question is asked again: 1 alone is wrong on A3; 2 added during
 // the red lamp changes the chord, and 1's next repeat opens a window that sees 1 and 2.
 TEST(ValveAnswer, RepeatOfStillHeldOpenerAfterWrongAnswersTheSameQuestion) {
-    Drill d;
-    d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 2000, 400, 50);
-    d.t.events.holdKey(digitRow + 2, T + 120, T + 2000);
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    t.events.holdKey(key::digit0 + 1, T, T + 2000, 400, 50);
+    t.events.holdKey(key::digit0 + 2, T + 120, T + 2000);
     bool probed = false;
-    d.t.events.at(T + 395, [&] {
+    t.events.at(T + 395, [&] {
         probed = true;
         // 2 only counts as held; the window it could not open is free again.
-        EXPECT_EQ(d.t.app.state.correctCount, 0);
-        EXPECT_EQ(d.t.app.state.wrongCount, 1);
-        EXPECT_TRUE(d.t.app.state.chordReady);
-        EXPECT_TRUE(d.t.app.state.valve1Up);
-        EXPECT_FALSE(d.t.app.state.valve2Up);
+        EXPECT_EQ(t.app.state.correctCount, 0);
+        EXPECT_EQ(t.app.state.wrongCount, 1);
+        EXPECT_TRUE(t.app.state.chordReady);
+        EXPECT_TRUE(t.app.state.valve1Up);
+        EXPECT_FALSE(t.app.state.valve2Up);
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_TRUE(probed);
-    const auto& s = d.t.app.state;
+    const auto& s = t.app.state;
     EXPECT_EQ(s.wrongCount, 1);
     EXPECT_EQ(s.correctCount, 1);
     EXPECT_EQ(s.currentQuestion, 2);
-    EXPECT_FALSE(d.red());
-    EXPECT_FALSE(d.green());
+    EXPECT_FALSE(lit(t, Lamp::red));
+    EXPECT_FALSE(lit(t, Lamp::green));
 }
 
 TEST(ValveAnswer, NextAndBackRefusedUntilTheChordChanges) {
-    Drill d;
-    d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 300);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 300);
-    d.t.events.holdKey(keyRight, T + 3, T + 8);     // inside the chord window
-    d.t.events.holdKey(keyRight, T + 100, T + 110); // during the hold
-    d.t.events.holdKey(keyLeft, T + 150, T + 160);
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    t.events.holdKey(key::digit0 + 1, T, T + 300);
+    t.events.holdKey(key::digit0 + 2, T + 5, T + 300);
+    t.events.holdKey(key::right, T + 3, T + 8);     // inside the chord window
+    t.events.holdKey(key::right, T + 100, T + 110); // during the hold
+    t.events.holdKey(key::left, T + 150, T + 160);
     int probes = 0;
-    d.t.events.at(T + 200, [&] {
+    t.events.at(T + 200, [&] {
         ++probes;
-        EXPECT_EQ(d.t.app.state.currentQuestion, a3.question);
-        EXPECT_FALSE(d.t.app.state.navReady);
-        EXPECT_TRUE(d.t.app.state.inputReady);
+        EXPECT_EQ(t.app.state.currentQuestion, a3.question);
+        EXPECT_FALSE(t.app.state.navReady);
+        EXPECT_TRUE(t.app.state.inputReady);
     });
     // The chord change at T + 310 moved on to question 2; a Right pumped at T + 360, while the
     // green lamp is still lit, steps again.
-    d.t.events.holdKey(keyRight, T + 350, T + 352);
-    d.t.events.at(T + 355, [&] {
+    t.events.holdKey(key::right, T + 350, T + 352);
+    t.events.at(T + 355, [&] {
         ++probes;
-        EXPECT_EQ(d.t.app.state.currentQuestion, a3.question + 2);
-        EXPECT_TRUE(d.green());
+        EXPECT_EQ(t.app.state.currentQuestion, a3.question + 2);
+        EXPECT_TRUE(lit(t, Lamp::green));
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_EQ(probes, 2);
-    EXPECT_EQ(d.t.app.state.correctCount, 1);
-    EXPECT_EQ(d.t.app.state.currentQuestion, a3.question + 2);
+    EXPECT_EQ(t.app.state.correctCount, 1);
+    EXPECT_EQ(t.app.state.currentQuestion, a3.question + 2);
 }
 
 // A letter answer runs nested in the pumps of a held valve answer on A3 (valves 1 and 2 held
@@ -345,33 +339,34 @@ class NestedLetter : public ::testing::TestWithParam<NestedLetterCase> {};
 
 TEST_P(NestedLetter, IsJudgedAndLeavesTheLampsToTheLastFeedback) {
     const NestedLetterCase& c = GetParam();
-    Drill d;
-    d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 1000);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
-    d.t.events.holdKey(c.letter, T + 100, T + 120); // pumped at T + 110
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    t.events.holdKey(key::digit0 + 1, T, T + 1000);
+    t.events.holdKey(key::digit0 + 2, T + 5, T + 1000);
+    t.events.holdKey(c.letter, T + 100, T + 120); // pumped at T + 110
     int probes = 0;
-    d.t.events.at(T + 300, [&] {
+    t.events.at(T + 300, [&] {
         ++probes;
-        EXPECT_EQ(d.green(), c.greenDuring);
-        EXPECT_EQ(d.red(), c.redDuring);
+        EXPECT_EQ(lit(t, Lamp::green), c.greenDuring);
+        EXPECT_EQ(lit(t, Lamp::red), c.redDuring);
     });
-    d.t.events.at(T + 700, [&] {
+    t.events.at(T + 700, [&] {
         ++probes;
-        EXPECT_FALSE(d.green());
-        EXPECT_FALSE(d.red());
-        EXPECT_EQ(d.t.app.state.currentQuestion, c.questionAfterLetter);
-        EXPECT_FALSE(d.t.app.state.chordReady); // the valve answer still holds its chord
+        EXPECT_FALSE(lit(t, Lamp::green));
+        EXPECT_FALSE(lit(t, Lamp::red));
+        EXPECT_EQ(t.app.state.currentQuestion, c.questionAfterLetter);
+        EXPECT_FALSE(t.app.state.chordReady); // the valve answer still holds its chord
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_EQ(probes, 2);
-    const auto& s = d.t.app.state;
+    const auto& s = t.app.state;
     EXPECT_EQ(s.correctCount, c.correct);
     EXPECT_EQ(s.wrongCount, c.wrong);
     EXPECT_EQ(s.currentQuestion, c.questionAtEnd);
-    EXPECT_FALSE(d.green());
-    EXPECT_FALSE(d.red());
+    EXPECT_FALSE(lit(t, Lamp::green));
+    EXPECT_FALSE(lit(t, Lamp::red));
     EXPECT_TRUE(s.chordReady);
 }
 
@@ -397,28 +392,30 @@ class IgnoredDigits : public ::testing::TestWithParam<IgnoredCase> {};
 
 TEST_P(IgnoredDigits, ChangeNothing) {
     const IgnoredCase& c = GetParam();
-    Drill d(c.staff, c.range);
-    d.stepTo(c.question);
-    const int codes[] = {48, 49, 50, 51, 96, 97, 98, 99};
+    TestApp t;
+    startOn(t, c.staff, c.range);
+    reach(t, c.question);
+    const int codes[] = {key::digit0,  key::digit0 + 1,  key::digit0 + 2,  key::digit0 + 3,
+                         key::numpad0, key::numpad0 + 1, key::numpad0 + 2, key::numpad0 + 3};
     Ms at = T;
-    for (int code : codes) d.t.events.holdKey(code, at += 10, T + 500, 300, 50);
+    for (int code : codes) t.events.holdKey(code, at += 10, T + 500, 300, 50);
     bool probed = false;
-    d.t.events.at(T + 400, [&] {
+    t.events.at(T + 400, [&] {
         probed = true;
-        const auto& s = d.t.app.state;
-        EXPECT_TRUE(d.allValvesUp());
+        const auto& s = t.app.state;
+        EXPECT_TRUE(allValvesUp(t));
         EXPECT_TRUE(s.navReady);
         EXPECT_TRUE(s.chordReady);
-        EXPECT_FALSE(d.green());
-        EXPECT_FALSE(d.red());
+        EXPECT_FALSE(lit(t, Lamp::green));
+        EXPECT_FALSE(lit(t, Lamp::red));
     });
-    d.t.events.holdKey(keyRight, T + 550, T + 560); // once every digit key is up
-    d.t.events.runUntilIdle();
+    t.events.holdKey(key::right, T + 550, T + 560); // once every digit key is up
+    t.events.runUntilIdle();
 
     EXPECT_TRUE(probed);
-    EXPECT_EQ(d.t.app.state.correctCount, 0);
-    EXPECT_EQ(d.t.app.state.wrongCount, 0);
-    EXPECT_EQ(d.t.app.state.currentQuestion, c.question + 1);
+    EXPECT_EQ(t.app.state.correctCount, 0);
+    EXPECT_EQ(t.app.state.wrongCount, 0);
+    EXPECT_EQ(t.app.state.currentQuestion, c.question + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Staffs, IgnoredDigits, ::testing::ValuesIn(ignoredCases),
@@ -427,57 +424,59 @@ INSTANTIATE_TEST_SUITE_P(Staffs, IgnoredDigits, ::testing::ValuesIn(ignoredCases
 // A wrong valve answer nested in the lamp ticks of a correct letter answer: A is right for A3 and
 // moves on to A#3 (valve 1), where a tap of valve 2 is wrong.
 TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
-    Drill d;
-    d.stepTo(a3);
-    d.t.events.holdKey(65, T, T + 20);
-    d.t.events.holdKey(digitRow + 2, T + 220, T + 240); // pumped at T + 250, judged at T + 260
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    t.events.holdKey(65, T, T + 20);
+    t.events.holdKey(key::digit0 + 2, T + 220, T + 240); // pumped at T + 250, judged at T + 260
     int probes = 0;
-    d.t.events.at(T + 500, [&] {
+    t.events.at(T + 500, [&] {
         ++probes;
-        EXPECT_FALSE(d.green());
-        EXPECT_TRUE(d.red());
+        EXPECT_FALSE(lit(t, Lamp::green));
+        EXPECT_TRUE(lit(t, Lamp::red));
     });
     // The valve answer has ended; the letter answer still counts its ticks and leaves green idle.
-    d.t.events.at(T + 800, [&] {
+    t.events.at(T + 800, [&] {
         ++probes;
-        EXPECT_FALSE(d.green());
-        EXPECT_FALSE(d.red());
+        EXPECT_FALSE(lit(t, Lamp::green));
+        EXPECT_FALSE(lit(t, Lamp::red));
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_EQ(probes, 2);
-    EXPECT_EQ(d.t.events.now(), T + 960);
-    EXPECT_EQ(d.t.app.state.correctCount, 1);
-    EXPECT_EQ(d.t.app.state.wrongCount, 1);
-    EXPECT_EQ(d.t.app.state.currentQuestion, aSharp3.question);
+    EXPECT_EQ(t.events.now(), T + 960);
+    EXPECT_EQ(t.app.state.correctCount, 1);
+    EXPECT_EQ(t.app.state.wrongCount, 1);
+    EXPECT_EQ(t.app.state.currentQuestion, aSharp3.question);
 }
 
 // A valve key held across a change of staff stays held; its key-up on the piano staff frees it.
 TEST(ValveAnswer, KeyHeldAcrossStaffChangeIsFreedByItsKeyUp) {
-    Drill d;
-    d.stepTo(a3);
-    d.t.events.holdKey(digitRow + 1, T, T + 200);
-    d.t.events.holdKey(digitRow + 2, T + 5, T + 1000);
-    d.t.events.at(T + 100, [&] { d.t.app.form.selectOption1(0); });
+    TestApp t;
+    startOn(t);
+    reach(t, a3);
+    t.events.holdKey(key::digit0 + 1, T, T + 200);
+    t.events.holdKey(key::digit0 + 2, T + 5, T + 1000);
+    t.events.at(T + 100, [&] { t.app.form.selectOption1(0); });
     int probes = 0;
-    d.t.events.at(T + 500, [&] {
+    t.events.at(T + 500, [&] {
         ++probes;
-        EXPECT_EQ(d.t.app.form.option1Selected(), 0);
-        EXPECT_FALSE(d.t.app.state.valve2Up);
-        EXPECT_TRUE(d.t.app.state.valve1Up);
-        EXPECT_TRUE(d.t.app.state.navReady);
-        EXPECT_TRUE(d.t.app.state.chordReady);
+        EXPECT_EQ(t.app.form.option1Selected(), 0);
+        EXPECT_FALSE(t.app.state.valve2Up);
+        EXPECT_TRUE(t.app.state.valve1Up);
+        EXPECT_TRUE(t.app.state.navReady);
+        EXPECT_TRUE(t.app.state.chordReady);
     });
-    d.t.events.holdKey(digitRow + 3, T + 600, T + 650); // ignored on the piano staff
-    d.t.events.at(T + 620, [&] {
+    t.events.holdKey(key::digit0 + 3, T + 600, T + 650); // ignored on the piano staff
+    t.events.at(T + 620, [&] {
         ++probes;
-        EXPECT_TRUE(d.t.app.state.valve3Up);
+        EXPECT_TRUE(t.app.state.valve3Up);
     });
-    d.t.events.runUntilIdle();
+    t.events.runUntilIdle();
 
     EXPECT_EQ(probes, 2);
-    EXPECT_TRUE(d.t.app.state.valve2Up);
-    EXPECT_EQ(d.t.app.state.wrongCount, 0);
+    EXPECT_TRUE(t.app.state.valve2Up);
+    EXPECT_EQ(t.app.state.wrongCount, 0);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ public:
 private:
     lirabel::test::XvfbServer server_;
     int argc_ = 1;
-    char name_[32] = "platform_x11_live_tests";
+    char name_[32] = "platform_qt_x11_live_tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QGuiApplication> app_;
 };

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drill/DrillState.h"
+#include "core/DrillState.h"
+
+#include "names/PictureIds.h"
 
 namespace lirabel {
 
 void initDrillState(DrillState& state) {
     state.currentQuestion = 0;
-    state.table.notePicture[0] = 101;      // empty staff
-    state.table.namePicture[0] = 300;      // blank syllable
-    state.table.fingeringPicture[0] = 400; // blank fingering
+    state.table.notePicture[0] = picture::staff;
+    state.table.namePicture[0] = picture::blankSyllable;
+    state.table.fingeringPicture[0] = picture::blankFingering;
     state.inputReady = true;
     state.navReady = true;
     state.valve0Up = true;
