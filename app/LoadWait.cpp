@@ -6,34 +6,59 @@
 #include <QWidget>
 
 namespace lirabel {
+namespace {
 
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// On the application, so that it sees every event first: the window's own key preview and the
+// controls never get the input of the wait.
 LoadWait::LoadWait(QWidget& window) : window_(window) {
-    window_.installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 LoadWait::~LoadWait() {
-    window_.removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void LoadWait::paint() {
     if (!waiting_) return;
-    // Input is not lost: Qt delivers it at the next full pump, once Load is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // User input is let through here only to be dropped by the filter.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void LoadWait::finish() {
     waiting_ = false;
-    window_.removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     if (closeRequested_) window_.close();
 }
 
 bool LoadWait::eventFilter(QObject* watched, QEvent* event) {
-    if (waiting_ && watched == &window_ && event->type() == QEvent::Close) {
+    if (!waiting_) return false;
+    if (watched == &window_ && event->type() == QEvent::Close) {
         closeRequested_ = true;
         event->ignore();
         return true;
     }
-    return false;
+    return isUserInput(event->type());
 }
 
 } // namespace lirabel

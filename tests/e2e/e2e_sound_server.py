@@ -15,6 +15,7 @@ from audio import levels, loud_spans
 from harness import (GREEN_IDLE, GREEN_LAMP, Display, Program, check, ini_text, near, run)
 
 WINDOW = 0.02
+CHECK1 = (96, 396)  # 音符表示固定
 
 
 def sink_inputs(d):
@@ -140,10 +141,14 @@ def hung_server(binary):
         painted = time.time() - t0
         print(f"painted {painted * 1000:.0f} ms after the start, while the sound server hangs")
         check(painted < 1.5, "painted before the count gives up on the server")
+        # The window painted during the wait does not show the saved choices yet: a click there
+        # (on 音符表示固定, ticked in the file) must not act once they are restored.
+        p.click(CHECK1)
         time.sleep(2.5)
         took = p.close(timeout=1.0)
         print(f"closed {took * 1000:.0f} ms after the close")
         check(re.search(r"^Check4=1\s*$", p.ini(), re.M), "the settings are saved")
+        check(re.search(r"^Check1=1\s*$", p.ini(), re.M), "a click made during the wait changed nothing")
     finally:
         p.kill()
         hung.close()
