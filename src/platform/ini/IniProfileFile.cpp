@@ -39,9 +39,11 @@ void IniProfileFile::writeString(const std::string& section, const std::string& 
         const std::string path = ini::followLinks(paths.write);
         const ini::FileText file = ini::readFileText(path);
         // A file that cannot be read cannot be rewritten without losing what it holds, and one
-        // the user may not write has been locked on purpose.
+        // the user may not write has been locked on purpose. A file with no write bit at all
+        // (chmod a-w) is locked for root too, whom the permission check lets through.
         if (file.state == ini::FileText::State::unusable) return;
-        if (file.state == ini::FileText::State::ok && !ini::writableByUser(path)) return;
+        const bool locked = (file.mode & 0222) == 0 || !ini::writableByUser(path);
+        if (file.state == ini::FileText::State::ok && locked) return;
         std::string base = file.text;
         if (file.state == ini::FileText::State::missing && !paths.read.empty() && paths.read != paths.write) {
             const ini::FileText old = ini::readFileText(paths.read);

@@ -141,6 +141,26 @@ TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
     }
 }
 
+// chmod a-w is the user's lock on the choices; root passes every permission check, so the lock
+// must hold by the file's own mode. Runs as whoever runs the tests, root included.
+TEST(IniProfileFile, FileWithEveryWriteBitClearedIsNeverRewrittenByAnyUser) {
+    for (const mode_t mode : {mode_t{0444}, mode_t{0440}, mode_t{0400}}) {
+        SCOPED_TRACE(mode);
+        TempFolder tmp;
+        const std::string path = tmp / "Lirabel.ini";
+        writeBytes(path, original);
+        ::chmod(path.c_str(), mode);
+        IniProfileFile file([&] { return path; });
+
+        file.writeString("Config", "Option1", "4");
+        file.writeString("WinPos", "Left", "312");
+
+        EXPECT_EQ(readBytes(path), original);
+        EXPECT_EQ(modeOf(path) & 07777, mode);
+        EXPECT_EQ(tmp.names(), std::vector<std::string>{"Lirabel.ini"});
+    }
+}
+
 // Something at the settings path that is not a file we can read: reads give the default, writes
 // leave it exactly as it was.
 struct UnusableCase {
