@@ -2,6 +2,7 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
@@ -11,12 +12,16 @@
 #include "window/qt/LookColours.h"
 #include "window/qt/WindowIcon.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
@@ -101,6 +106,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
 
     connectClicks();
+    // Listening to the instrument itself comes with the capture stream; until then it is offered
+    // greyed, and a kept tick stays as stored.
+    setListenDeviceAvailable(app_, HeardSource::microphone, false, "この版ではまだ使えません");
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -249,16 +257,66 @@ void Form1::mousePressEvent(QMouseEvent* event) {
             }
         }
     }
-    if (childAt(at) == nullptr && event->button() == Qt::LeftButton) {
+    QWidget* under = childAt(at);
+    if (event->button() == Qt::RightButton && !qobject_cast<QAbstractButton*>(under)) {
+        showListenMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (under == nullptr && event->button() == Qt::LeftButton) {
         parkFocus(app_.form);
         syncFromModel();
     }
+}
+
+void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {
+    midiInput_ = std::make_unique<MidiKeyboardInput>(app_, std::move(open), [this] { syncFromModel(); });
+    midiInput_->follow();
+}
+
+QMenu* Form1::showListenMenu(const QPoint& globalPos) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("listenMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto addDevice = [&](HeardSource source, const char* text, const char* name) {
+        const ListenItem& item = listenItem(app_, source);
+        QString label = QString::fromUtf8(text);
+        if (!item.available && !item.reason.empty())
+            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
+        QAction* action = menu->addAction(label);
+        action->setObjectName(QString::fromUtf8(name));
+        action->setCheckable(true);
+        action->setChecked(item.ticked);
+        action->setEnabled(item.available && !app_.closed);
+        QObject::connect(action, &QAction::toggled, this, [this, source](bool on) {
+            if (app_.closed) return;
+            chooseListenDevice(app_, source, on);
+            if (source == HeardSource::midiKeyboard && midiInput_) midiInput_->follow();
+            syncFromModel();
+        });
+    };
+    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
+    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    menu->addSeparator();
+    auto* pitches = new QActionGroup(menu);
+    for (int hz : {440, 442}) {
+        QAction* action = menu->addAction(QStringLiteral("A4 = %1 Hz").arg(hz));
+        action->setObjectName(QStringLiteral("a4_%1").arg(hz));
+        action->setCheckable(true);
+        action->setChecked(app_.form.listen.a4 == hz);
+        action->setActionGroup(pitches);
+        QObject::connect(action, &QAction::triggered, this, [this, hz] {
+            if (!app_.closed) chooseReferencePitch(app_, hz);
+        });
+    }
+    menu->popup(globalPos);
+    return menu;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Never refused. A close inside a command's wait only marks the run closed here; the command
     // leaves at its next tick, and the window itself stays alive until the program ends.
     formUnload(app_);
+    if (midiInput_) midiInput_->follow(); // closes the sequencer
     event->accept();
 }
 
