@@ -39,6 +39,10 @@ struct Played {
     bool correct;
 };
 
+void PrintTo(const Played& p, std::ostream* os) {
+    *os << p.name;
+}
+
 class PlayedJudgement : public ::testing::TestWithParam<Played> {};
 
 TEST_P(PlayedJudgement, LightsItsLampAndMovesOnOnlyWhenThePlayedNoteEnds) {
@@ -154,6 +158,10 @@ struct Refused {
     const char* name;
     std::function<void(TestApp&)> arrange; // before the note at 1000
 };
+
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class PlayedGate : public ::testing::TestWithParam<Refused> {};
 

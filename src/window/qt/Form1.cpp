@@ -274,6 +274,9 @@ void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {
 }
 
 QMenu* Form1::showListenMenu(const QPoint& globalPos) {
+    // Whether the keyboard can be used is asked only here, so a run that never opens the menu
+    // never touches the sequencer.
+    if (midiInput_) midiInput_->follow(true);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("listenMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -32,14 +32,13 @@ MidiKeyboardInput::~MidiKeyboardInput() {
     close();
 }
 
-void MidiKeyboardInput::follow() {
+void MidiKeyboardInput::follow(bool probe) {
     const bool wanted = listenItem(app_, source).ticked && !app_.closed;
     if (keyboard_ && !wanted) {
         close();
         return;
     }
-    if (keyboard_) return;
-    // Opened once to learn whether the item can be offered, then kept only while ticked.
+    if (keyboard_ || (!wanted && !probe) || app_.closed) return;
     std::unique_ptr<listen::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
     if (!keyboard || keyboard->status() != listen::KeyboardStatus::ready) {
         setListenDeviceAvailable(app_, source, false,

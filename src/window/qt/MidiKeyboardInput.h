@@ -28,8 +28,10 @@ public:
     MidiKeyboardInput(const MidiKeyboardInput&) = delete;
     MidiKeyboardInput& operator=(const MidiKeyboardInput&) = delete;
 
-    // Opens or closes the sequencer to match the tick, and reports whether it can be used.
-    void follow();
+    // Opens or closes the sequencer to match the tick, and reports whether it can be used. With
+    // the tick off the sequencer is left alone unless `probe` asks whether it could be opened
+    // (for the menu): it is then opened and closed again at once.
+    void follow(bool probe = false);
 
 private:
     void close();

@@ -127,10 +127,11 @@ TEST(ListenMenu, TheKeyboardIsOpenOnlyWhileTickedAndItsNotesAreJudged) {
         k->live = &live;
         return k;
     });
-    EXPECT_EQ(live, nullptr) << "probed once, not kept while unticked";
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened, 0) << "untouched while unticked and the menu never shown";
 
     QMenu* menu = run.w().showListenMenu(QPoint(10, 10));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(live, nullptr) << "asked whether it can be used, not kept while unticked";
     QAction& midi = actionIn(*menu, "midiKeyboard");
     ASSERT_TRUE(midi.isEnabled());
     midi.trigger();
