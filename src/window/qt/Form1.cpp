@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -106,9 +105,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
 
     connectClicks();
-    // Listening to the instrument itself comes with the capture stream; until then it is offered
-    // greyed, and a kept tick stays as stored.
-    setListenDeviceAvailable(app_, HeardSource::microphone, false, "この版ではまだ使えません");
+    // Listening to the instrument itself comes with the capture stream; until then a kept tick
+    // stays as stored and hears nothing.
+    setListenDeviceAvailable(app_, HeardSource::microphone, false, "");
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -297,20 +296,10 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
             syncFromModel();
         });
     };
-    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
+    // Answering through the microphone, and with it the reference pitch its judge hears against,
+    // join the menu together with the capture stream: until then nothing here could act on them,
+    // and the stored [Listen] keys stay as they are.
     addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
-    menu->addSeparator();
-    auto* pitches = new QActionGroup(menu);
-    for (int hz : {440, 442}) {
-        QAction* action = menu->addAction(QStringLiteral("A4 = %1 Hz").arg(hz));
-        action->setObjectName(QStringLiteral("a4_%1").arg(hz));
-        action->setCheckable(true);
-        action->setChecked(app_.form.listen.a4 == hz);
-        action->setActionGroup(pitches);
-        QObject::connect(action, &QAction::triggered, this, [this, hz] {
-            if (!app_.closed) chooseReferencePitch(app_, hz);
-        });
-    }
     menu->popup(globalPos);
     return menu;
 }

@@ -107,8 +107,6 @@ TEST(ListenMenu, GreysADeviceThatCannotBeUsedWithItsReasonAndKeepsItsTick) {
     EXPECT_FALSE(midi.isEnabled());
     EXPECT_TRUE(midi.isChecked());
     EXPECT_TRUE(midi.text().contains(QStringLiteral("MIDIシーケンサーがありません")));
-    EXPECT_FALSE(actionIn(*menu, "microphone").isEnabled());
-    EXPECT_TRUE(actionIn(*menu, "a4_440").isChecked());
     menu->close();
     run.w().close();
     EXPECT_EQ(run.t.profile.readString("Listen", "MidiKeyboard", ""), "1");
