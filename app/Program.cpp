@@ -6,6 +6,7 @@
 #include "TerminationSignals.h"
 
 #include "core/Lirabel.h"
+#include "listen/AlsaSequencerKeyboard.h"
 #include "options/StartupShutdown.h"
 #include "platform/ClockRandomSource.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
@@ -67,6 +68,8 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     // in; only while it waits for the sound output does the window paint.
     loadWait = std::make_unique<LoadWait>(form1);
     formLoad(app);
+    // The MIDI keyboard after Load, which restored whether it is ticked.
+    form1.attachMidiKeyboard([] { return std::make_unique<listen::AlsaSequencerKeyboard>(); });
     form1.syncFromModel();
     std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
     loadWait->finish();

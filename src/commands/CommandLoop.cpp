@@ -25,6 +25,7 @@ bool chordPoll(Lirabel& app) {
 void showJudgement(Lirabel& app, bool correct) {
     setLamp(app.form, Lamp::green, correct);
     setLamp(app.form, Lamp::red, !correct);
+    app.form.heardHead.reset(); // a heard note's grey head shows only with its own red lamp
     auto& s = app.state;
     if (correct) {
         s.correctCount += 1;

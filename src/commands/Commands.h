@@ -24,4 +24,13 @@ void valveKeyDown(Lirabel& app, int code);
 // Marks a valve key as let go; other codes change nothing.
 void releaseValveKey(Lirabel& app, int code);
 
+// A played answer: `note` (a MIDI number) heard from the microphone or played on the MIDI
+// keyboard, judged against the question on show. A correct one moves on when the played note
+// ends (app.heard), a wrong one keeps its red lamp lit until then.
+void judgePlayed(Lirabel& app, HeardSource source, int note);
+
+// The note that answers the question on show: its sounding pitch for the microphone, its written
+// pitch (what the staff shows) for the MIDI keyboard.
+int playedTarget(const Lirabel& app, HeardSource source);
+
 } // namespace lirabel

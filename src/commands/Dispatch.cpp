@@ -55,6 +55,31 @@ void dispatchKey(Lirabel& app, int code, KeyPress press) {
     runKey(app, code);
 }
 
+namespace {
+
+const ListenItem& itemOf(const Lirabel& app, HeardSource source) {
+    return source == HeardSource::microphone ? app.form.listen.microphone : app.form.listen.midiKeyboard;
+}
+
+} // namespace
+
+bool playedNoteDown(Lirabel& app, HeardSource source, int note) {
+    if (app.closed || !HeardNotes::valid(note) || !itemOf(app, source).active()) return false;
+    if (app.heard.isDown(source, note)) return false;
+    app.heard.set(source, note, true);
+    return true;
+}
+
+void playedNoteUp(Lirabel& app, HeardSource source, int note) {
+    app.heard.set(source, note, false);
+}
+
+void dispatchPlayed(Lirabel& app, HeardSource source, int note) {
+    if (app.closed || app.nesting >= nestingLimit || !itemOf(app, source).active()) return;
+    NestingScope scope(app);
+    judgePlayed(app, source, note);
+}
+
 void valveKeyUp(Lirabel& app, int code) {
     releaseValveKey(app, code);
 }

@@ -26,6 +26,20 @@ void dispatchKey(Lirabel& app, int code, KeyPress press = KeyPress::fresh);
 // nests and is never dropped, so no valve key stays held after its release.
 void valveKeyUp(Lirabel& app, int code);
 
+// A played note begins or ends, from a device whose tick is on. The state of every played note
+// is kept at once, like a key's; playedNoteDown returns whether the note is a fresh one worth
+// judging (a note already down, reported twice through two routes, is not).
+bool playedNoteDown(Lirabel& app, HeardSource source, int note);
+void playedNoteUp(Lirabel& app, HeardSource source, int note);
+
+// Judges a fresh played note as one more window event: gated, nested and dropped like a key.
+void dispatchPlayed(Lirabel& app, HeardSource source, int note);
+
+// Both at once, for a source that delivers each note as its own event.
+inline void playNoteDown(Lirabel& app, HeardSource source, int note) {
+    if (playedNoteDown(app, source, note)) dispatchPlayed(app, source, note);
+}
+
 // A mouse press on any label of a label button: the left button (1) sends the button's code;
 // any other button does nothing.
 void labelMouseDown(Lirabel& app, LabelButton button, int mouseButton);

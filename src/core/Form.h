@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +33,27 @@ enum class LabelButton : std::uint8_t { back, next, reset, showNote, showSyllabl
 inline constexpr int labelButtonCount = 6;
 
 enum class Lamp : std::uint8_t { green = 0, red = 1 };
+
+// One device item of the window's context menu for answering by playing: its tick (the kept
+// choice, which stays as stored even while the device cannot be used) and whether the device can
+// be used here, with a short reason when not.
+struct ListenItem {
+    bool ticked = false;
+    bool available = false;
+    std::string reason;
+
+    // Ticked and usable: the device is listened to.
+    bool active() const { return ticked && available; }
+};
+
+// The context menu's choices: the two devices and the reference pitch. `changed` records that the
+// user chose something in it during this run, which alone makes them worth saving.
+struct ListenMenu {
+    ListenItem microphone;
+    ListenItem midiKeyboard;
+    int a4 = 440; // Hz: 440 or 442
+    bool changed = false;
+};
 
 // Plain model of every control of the main window. The logic works on this and never on a
 // widget; the real window draws it, the tests read it.
@@ -63,6 +85,11 @@ struct Form {
     std::array<ToggleControl, 5> option1; // staff buttons
     std::array<ToggleControl, 4> option2; // range buttons
     std::array<ToggleControl, 6> check;   // Check1..Check5 at [1]..[5]; [0] unused
+
+    ListenMenu listen;
+    // The note a wrong played answer was heard as, at its written pitch (a MIDI number), shown grey
+    // on the staff while the red lamp is lit; nothing otherwise.
+    std::optional<int> heardHead;
 
     // Number of times the focus was parked on Picture2 (the window moves the real focus).
     int parkFocusCount = 0;

@@ -3,6 +3,7 @@
 
 #include "core/DrillState.h"
 #include "core/Form.h"
+#include "core/HeardNotes.h"
 #include "platform/EventPlatform.h"
 #include "platform/MidiBackend.h"
 #include "platform/ProfileFile.h"
@@ -29,6 +30,7 @@ struct Lirabel {
 
     DrillState state;
     Form form;
+    HeardNotes heard;       // played notes sounding now, from the microphone and the MIDI keyboard
     bool formReady = false; // start-up has restored the options
 
     // Set once shutdown has saved and closed the output. Every waiting command leaves at its next

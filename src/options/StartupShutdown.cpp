@@ -4,6 +4,7 @@
 #include "drill/ModMain.h"
 #include "lirabel/Version.h"
 #include "options/StaffSelection.h"
+#include "settings/ListenSettings.h"
 #include "settings/ModWindowPos.h"
 #include "sound/ModSound.h"
 
@@ -20,6 +21,7 @@ void formLoad(Lirabel& app) {
     restoreWindowPosition(app);
     openSoundOutput(app);
     restoreOptions(app);
+    restoreListenChoices(app);
     app.formReady = true;
     resetDrill(app);
     app.form.label1.text = versionText(version::major, version::minor, version::revision);
@@ -28,6 +30,7 @@ void formLoad(Lirabel& app) {
 void formUnload(Lirabel& app) {
     if (app.closed) return;
     saveSettings(app);
+    saveListenChoices(app);
     closeSoundOutput(app);
     app.closed = true;
 }

@@ -27,7 +27,7 @@ LAYERS = {
     "drill": ["core"],
     "sound": ["core"],
     "settings": ["core", "drill"],
-    "commands": ["drill", "sound"],
+    "commands": ["drill", "sound", "listen"],  # a played answer's written pitch
     "options": ["drill", "sound", "settings", "generated"],
     "window/qt": ["commands", "options", "pictures", "platform/qt"],
     "app": ["window/qt", "platform/ini", "platform/fluidsynth", "platform/qt"],

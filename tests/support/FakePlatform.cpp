@@ -61,6 +61,11 @@ void FakeEvents::at(Ms time, std::function<void()> event) {
     add(std::move(e));
 }
 
+void FakeEvents::playNote(HeardSource source, int note, Ms down, Ms up) {
+    at(down, [this, source, note] { playNoteDown(*app_, source, note); });
+    at(up, [this, source, note] { playedNoteUp(*app_, source, note); });
+}
+
 void FakeEvents::applyDue() {
     // The state the hardware has now: the last press or release at or before the current time.
     while (applied_ < events_.size() && events_[applied_].at <= now_) {

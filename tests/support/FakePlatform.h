@@ -49,6 +49,9 @@ public:
     void holdKey(int code, Ms down, Ms up, Ms repeatDelay = -1, Ms repeatEvery = -1);
     // A press on a label button with a mouse button (1 left, 2 right, 4 middle), held until `up`.
     void holdMouse(LabelButton button, Ms down, Ms up, int mouseButton = 1);
+    // A note played on a device from `down` to `up` (a MIDI number: sounding for the microphone,
+    // written for the MIDI keyboard), arriving on the event thread as the real device's notes do.
+    void playNote(HeardSource source, int note, Ms down, Ms up);
     // Any other window event (a click on a check box, option button, the window background).
     void at(Ms time, std::function<void()> event);
 

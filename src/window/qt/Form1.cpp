@@ -2,6 +2,7 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
@@ -11,12 +12,15 @@
 #include "window/qt/LookColours.h"
 #include "window/qt/WindowIcon.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
@@ -101,6 +105,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
 
     connectClicks();
+    // Listening to the instrument itself comes with the capture stream; until then a kept tick
+    // stays as stored and hears nothing.
+    setListenDeviceAvailable(app_, HeardSource::microphone, false, "");
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -249,16 +256,59 @@ void Form1::mousePressEvent(QMouseEvent* event) {
             }
         }
     }
-    if (childAt(at) == nullptr && event->button() == Qt::LeftButton) {
+    QWidget* under = childAt(at);
+    if (event->button() == Qt::RightButton && !qobject_cast<QAbstractButton*>(under)) {
+        showListenMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (under == nullptr && event->button() == Qt::LeftButton) {
         parkFocus(app_.form);
         syncFromModel();
     }
+}
+
+void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {
+    midiInput_ = std::make_unique<MidiKeyboardInput>(app_, std::move(open), [this] { syncFromModel(); });
+    midiInput_->follow();
+}
+
+QMenu* Form1::showListenMenu(const QPoint& globalPos) {
+    // Whether the keyboard can be used is asked only here, so a run that never opens the menu
+    // never touches the sequencer.
+    if (midiInput_) midiInput_->follow(true);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("listenMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto addDevice = [&](HeardSource source, const char* text, const char* name) {
+        const ListenItem& item = listenItem(app_, source);
+        QString label = QString::fromUtf8(text);
+        if (!item.available && !item.reason.empty())
+            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
+        QAction* action = menu->addAction(label);
+        action->setObjectName(QString::fromUtf8(name));
+        action->setCheckable(true);
+        action->setChecked(item.ticked);
+        action->setEnabled(item.available && !app_.closed);
+        QObject::connect(action, &QAction::toggled, this, [this, source](bool on) {
+            if (app_.closed) return;
+            chooseListenDevice(app_, source, on);
+            if (source == HeardSource::midiKeyboard && midiInput_) midiInput_->follow();
+            syncFromModel();
+        });
+    };
+    // Answering through the microphone, and with it the reference pitch its judge hears against,
+    // join the menu together with the capture stream: until then nothing here could act on them,
+    // and the stored [Listen] keys stay as they are.
+    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    menu->popup(globalPos);
+    return menu;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Never refused. A close inside a command's wait only marks the run closed here; the command
     // leaves at its next tick, and the window itself stays alive until the program ends.
     formUnload(app_);
+    if (midiInput_) midiInput_->follow(); // closes the sequencer
     event->accept();
 }
 

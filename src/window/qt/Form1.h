@@ -3,12 +3,15 @@
 
 #include "core/Lirabel.h"
 #include "window/qt/Form1Controls.h"
+#include "window/qt/MidiKeyboardInput.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 namespace lirabel::platform {
 class QtEventPlatform;
@@ -36,6 +39,14 @@ public:
     void syncFromModel();
 
     const Form1Controls& controls() const { return c_; }
+
+    // The devices of answering by playing, after start-up has restored their choices. Without a
+    // call the device items stay greyed.
+    void attachMidiKeyboard(MidiKeyboardInput::Open open);
+
+    // The context menu of the right button on the background, the staff or the clef: the two
+    // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.
+    QMenu* showListenMenu(const QPoint& globalPos);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +82,7 @@ private:
     int shownParkCount_ = 0;
     bool screenWatched_ = false;
     std::unique_ptr<KeyPreview> keyPreview_;
+    std::unique_ptr<MidiKeyboardInput> midiInput_;
 };
 
 } // namespace lirabel::window

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/qt/MidiKeyboardInput.h"
+
+#include "commands/Dispatch.h"
+#include "options/ListenChoices.h"
+
+#include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <utility>
+
+namespace lirabel::window {
+namespace {
+
+constexpr HeardSource source = HeardSource::midiKeyboard;
+
+const char* reasonFor(listen::KeyboardStatus status) {
+    switch (status) {
+    case listen::KeyboardStatus::noSequencer: return "MIDIシーケンサーがありません";
+    case listen::KeyboardStatus::openFailed: return "MIDIシーケンサーを開けません";
+    case listen::KeyboardStatus::ready: break;
+    }
+    return "";
+}
+
+} // namespace
+
+MidiKeyboardInput::MidiKeyboardInput(Lirabel& app, Open open, std::function<void()> afterEvent)
+    : app_(app), open_(std::move(open)), afterEvent_(std::move(afterEvent)) {}
+
+MidiKeyboardInput::~MidiKeyboardInput() {
+    close();
+}
+
+void MidiKeyboardInput::follow(bool probe) {
+    const bool wanted = listenItem(app_, source).ticked && !app_.closed;
+    if (keyboard_ && !wanted) {
+        close();
+        return;
+    }
+    if (keyboard_ || (!wanted && !probe) || app_.closed) return;
+    std::unique_ptr<listen::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
+    if (!keyboard || keyboard->status() != listen::KeyboardStatus::ready) {
+        setListenDeviceAvailable(app_, source, false,
+                                 keyboard ? reasonFor(keyboard->status()) : "MIDIシーケンサーがありません");
+        return;
+    }
+    setListenDeviceAvailable(app_, source, true);
+    if (!wanted) return;
+    keyboard_ = std::move(keyboard);
+    notifier_ = std::make_unique<QSocketNotifier>(keyboard_->pollDescriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+}
+
+void MidiKeyboardInput::close() {
+    notifier_.reset();
+    keyboard_.reset();
+    // Keys held when the sequencer closes can no longer be let go.
+    app_.heard.clear(source);
+}
+
+void MidiKeyboardInput::drain() {
+    if (!keyboard_ || app_.closed) return;
+    keyboard_->drain([this](const listen::KeyboardNote& n) {
+        if (n.kind == listen::KeyboardNote::Kind::released) {
+            playedNoteUp(app_, source, n.note);
+            return;
+        }
+        if (!playedNoteDown(app_, source, n.note)) return;
+        const int note = n.note;
+        QMetaObject::invokeMethod(
+            this,
+            [this, note] {
+                dispatchPlayed(app_, source, note);
+                if (afterEvent_) afterEvent_();
+            },
+            Qt::QueuedConnection);
+    });
+    if (afterEvent_) afterEvent_();
+}
+
+} // namespace lirabel::window

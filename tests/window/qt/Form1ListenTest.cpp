@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The context menu of answering by playing, and the MIDI keyboard as the window listens to it: a
+// notifier on its descriptor, each press judged as a window event of its own.
+#include "WindowTestSupport.h"
+
+#include "listen/MidiKeyboard.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <deque>
+#include <vector>
+
+namespace lirabel::test {
+namespace {
+
+using listen::KeyboardNote;
+using listen::KeyboardStatus;
+
+// A keyboard behind a pipe: every note queued writes a byte, as the sequencer's descriptor turns
+// readable when events wait; drain empties both.
+class PipeKeyboard final : public listen::MidiKeyboard {
+public:
+    explicit PipeKeyboard(KeyboardStatus status, int* opened = nullptr) : status_(status) {
+        if (opened) ++*opened;
+        if (::pipe2(fds_, O_NONBLOCK) != 0) throw std::runtime_error("pipe");
+    }
+    ~PipeKeyboard() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+        if (live) *live = nullptr;
+    }
+    KeyboardStatus status() const override { return status_; }
+    int pollDescriptor() const override { return status_ == KeyboardStatus::ready ? fds_[0] : -1; }
+    void drain(const std::function<void(const KeyboardNote&)>& onNote) override {
+        char buffer[64];
+        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
+        }
+        while (!queued_.empty()) {
+            const KeyboardNote n = queued_.front();
+            queued_.pop_front();
+            onNote(n);
+        }
+    }
+    void send(std::initializer_list<KeyboardNote> notes) {
+        for (const KeyboardNote& n : notes) queued_.push_back(n);
+        if (::write(fds_[1], "x", 1) != 1) throw std::runtime_error("write");
+    }
+    PipeKeyboard** live = nullptr;
+
+private:
+    KeyboardStatus status_;
+    int fds_[2]{-1, -1};
+    std::deque<KeyboardNote> queued_;
+};
+
+QAction& actionIn(QMenu& menu, const char* name) {
+    for (QAction* a : menu.actions())
+        if (a->objectName() == QString::fromUtf8(name)) return *a;
+    throw std::runtime_error(std::string("no action ") + name);
+}
+
+QMenu* openMenus(window::Form1& w) {
+    QMenu* found = nullptr;
+    for (QMenu* m : w.findChildren<QMenu*>(QStringLiteral("listenMenu")))
+        if (m->isVisible()) found = m;
+    return found;
+}
+
+void rightClick(WindowRun& run, const char* child) {
+    QWidget& widget = run.child<QWidget>(child);
+    const QPoint at = widget.mapTo(&run.w(), widget.rect().center());
+    QTest::mouseClick(run.w().windowHandle(), Qt::RightButton, {}, at);
+}
+
+TEST(ListenMenu, OpensOnTheStaffAndTheClefButNotOnALabelButton) {
+    struct Case {
+        const char* child;
+        bool opens;
+    };
+    for (const Case c : {Case{"Image1", true}, Case{"Image2", true}, Case{"Label5(0)", false},
+                         Case{"Label9(1)", false}, Case{"Check1", false}}) {
+        WindowRun run(true);
+        run.tap(Qt::Key_Right);
+        const int question = run.t.app.state.currentQuestion;
+        rightClick(run, c.child);
+        QMenu* menu = openMenus(run.w());
+        EXPECT_EQ(menu != nullptr, c.opens) << c.child;
+        if (menu) menu->close();
+        EXPECT_EQ(run.t.app.state.currentQuestion, question) << c.child;
+    }
+}
+
+TEST(ListenMenu, GreysADeviceThatCannotBeUsedWithItsReasonAndKeepsItsTick) {
+    WindowRun run(false);
+    run.t.profile.set("Listen", "MidiKeyboard", "1");
+    run.t.profile.writes.clear();
+    run.t.load();
+    run.w().attachMidiKeyboard([] { return std::make_unique<PipeKeyboard>(KeyboardStatus::noSequencer); });
+    QMenu* menu = run.w().showListenMenu(QPoint(10, 10));
+    QAction& midi = actionIn(*menu, "midiKeyboard");
+    EXPECT_FALSE(midi.isEnabled());
+    EXPECT_TRUE(midi.isChecked());
+    EXPECT_TRUE(midi.text().contains(QStringLiteral("MIDIシーケンサーがありません")));
+    menu->close();
+    run.w().close();
+    EXPECT_EQ(run.t.profile.readString("Listen", "MidiKeyboard", ""), "1");
+    ASSERT_FALSE(run.t.profile.writes.empty()) << "the drill's keys are saved";
+    EXPECT_TRUE(std::none_of(run.t.profile.writes.begin(), run.t.profile.writes.end(),
+                             [](const std::string& w) { return w.rfind("Listen/", 0) == 0; }));
+}
+
+TEST(ListenMenu, TheKeyboardIsOpenOnlyWhileTickedAndItsNotesAreJudged) {
+    WindowRun run(true);
+    int opened = 0;
+    PipeKeyboard* live = nullptr;
+    run.w().attachMidiKeyboard([&] {
+        auto k = std::make_unique<PipeKeyboard>(KeyboardStatus::ready, &opened);
+        live = k.get();
+        k->live = &live;
+        return k;
+    });
+    EXPECT_EQ(opened, 0) << "untouched while unticked and the menu never shown";
+
+    QMenu* menu = run.w().showListenMenu(QPoint(10, 10));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(live, nullptr) << "asked whether it can be used, not kept while unticked";
+    QAction& midi = actionIn(*menu, "midiKeyboard");
+    ASSERT_TRUE(midi.isEnabled());
+    midi.trigger();
+    menu->close();
+    ASSERT_NE(live, nullptr);
+
+    run.tap(Qt::Key_Right); // A3, written as it sounds on the treble staff
+    ASSERT_EQ(run.t.app.state.currentQuestion, 1);
+    // The fake platform's pump runs no Qt events, so each note's release comes in the same drain
+    // (its state is kept at once, before the queued judgement runs).
+    live->send({{KeyboardNote::Kind::pressed, 57, 0},
+                {KeyboardNote::Kind::pressed, 57, 0},
+                {KeyboardNote::Kind::released, 57, 0}});
+    QTest::qWait(50);
+    EXPECT_EQ(run.t.app.state.correctCount, 1) << "a press of a key already down is one note";
+    EXPECT_EQ(run.t.app.state.currentQuestion, 2);
+    EXPECT_EQ(run.child<QLabel>("Label3(0)").text(), QStringLiteral("1"));
+    live->send({{KeyboardNote::Kind::pressed, 50, 0}, {KeyboardNote::Kind::released, 50, 0}});
+    QTest::qWait(50);
+    EXPECT_EQ(run.t.app.state.wrongCount, 1);
+    EXPECT_EQ(run.t.app.state.currentQuestion, 2);
+
+    menu = run.w().showListenMenu(QPoint(10, 10));
+    actionIn(*menu, "midiKeyboard").trigger();
+    menu->close();
+    EXPECT_EQ(live, nullptr) << "closed with its tick";
+}
+
+} // namespace
+} // namespace lirabel::test
