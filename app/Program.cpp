@@ -9,6 +9,8 @@
 #include "listen/AlsaSequencerKeyboard.h"
 #include "options/StartupShutdown.h"
 #include "platform/ClockRandomSource.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/PulseCapture.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/SettingsPath.h"
@@ -70,6 +72,16 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     formLoad(app);
     // The MIDI keyboard after Load, which restored whether it is ticked.
     form1.attachMidiKeyboard([] { return std::make_unique<listen::AlsaSequencerKeyboard>(); });
+    // The microphone likewise: the sound server is asked nothing until its tick is on or the menu opens.
+    form1.attachMicrophone(
+        [](window::MicrophoneInput::Samples samples, window::MicrophoneInput::Report report,
+           bool record) -> std::shared_ptr<void> {
+            auto status = [report = std::move(report)](platform::CaptureStatus s) {
+                if (report) report(static_cast<window::MicStatus>(s)); // the two enums list the same states
+            };
+            return std::make_shared<platform::PulseCapture>(std::move(samples), std::move(status), record);
+        },
+        [] { return static_cast<double>(platform::steadyMs()); });
     form1.syncFromModel();
     std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
     loadWait->finish();

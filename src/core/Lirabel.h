@@ -10,6 +10,8 @@
 #include "platform/RandomSource.h"
 #include "platform/WindowPlacement.h"
 
+#include <functional>
+
 namespace lirabel {
 
 // The platform services one program run talks to.
@@ -42,6 +44,10 @@ struct Lirabel {
     int deepestNesting = 0;
 
     Services services;
+
+    // Hears each note of the program's own switched on (true) or off, as it is sent; the
+    // microphone's judge uses it to leave the program's own sound unjudged. Empty while unused.
+    std::function<void(bool on)> ownNote;
 };
 
 // The question on show; row 0, the blank display, before the first step.

@@ -49,9 +49,11 @@ void selectFluteProgram(Lirabel& app) {
 
 void sendNoteOn(Lirabel& app, int semitone) {
     send(app, midi::noteOn(semitone));
+    if (app.ownNote && app.state.sound.midiOut != 0) app.ownNote(true);
 }
 void sendNoteOff(Lirabel& app, int semitone) {
     send(app, midi::noteOff(semitone));
+    if (app.ownNote && app.state.sound.midiOut != 0) app.ownNote(false);
 }
 
 bool autoSoundEnabled(const Lirabel& app) {

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 namespace lirabel::platform {
 
-// The part of libpulse the output uses, resolved from the library at run time: the program is not
-// linked with libpulse, whose thirty-odd dependencies would otherwise be mapped before the window.
+// The part of libpulse the output and the microphone use, resolved from the library at run time: the program
+// is not linked with libpulse, whose thirty-odd dependencies would otherwise be mapped before the window.
 #define LIRABEL_PULSE_FUNCTIONS(X)                                                                           \
     X(pa_threaded_mainloop_new)                                                                              \
     X(pa_threaded_mainloop_free)                                                                             \
@@ -42,7 +43,12 @@ namespace lirabel::platform {
     X(pa_stream_cork)                                                                                        \
     X(pa_stream_flush)                                                                                       \
     X(pa_stream_set_buffer_attr)                                                                             \
-    X(pa_operation_unref)
+    X(pa_operation_unref)                                                                                    \
+    X(pa_stream_connect_record)                                                                              \
+    X(pa_stream_peek)                                                                                        \
+    X(pa_stream_drop)                                                                                        \
+    X(pa_stream_set_read_callback)                                                                           \
+    X(pa_context_get_server_info)
 
 struct PulseApi {
 #define LIRABEL_PULSE_SLOT(name) decltype(&::name) name = nullptr;

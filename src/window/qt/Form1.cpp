@@ -2,6 +2,7 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "listen/InputLevel.h"
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 #include "pictures/Pictures.h"
@@ -9,11 +10,13 @@
 #include "platform/qt/QtEventPlatform.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
+#include "window/qt/ListeningMark.h"
 #include "window/qt/LookColours.h"
 #include "window/qt/WindowIcon.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace lirabel::window {
@@ -105,9 +109,13 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
 
     connectClicks();
-    // Listening to the instrument itself comes with the capture stream; until then a kept tick
-    // stays as stored and hears nothing.
-    setListenDeviceAvailable(app_, HeardSource::microphone, false, "");
+    listeningMark_ = new ListeningMark(this);
+    listeningMark_->setGeometry(176, 317, 9, 17);
+    levelTimer_ = new QTimer(this);
+    levelTimer_->setInterval(33);
+    QObject::connect(levelTimer_, &QTimer::timeout, this, [this] {
+        if (micInput_) listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
+    });
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -198,6 +206,7 @@ void Form1::syncFromModel() {
     for (std::size_t i = 0; i < c_.shape1.size(); ++i) c_.shape1[i]->setLit(f.shape1Lit[i]);
 
     syncChoices();
+    syncListening();
 
     if (f.parkFocusCount != shownParkCount_) {
         shownParkCount_ = f.parkFocusCount;
@@ -267,6 +276,26 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock) {
+    micInput_ = std::make_unique<MicrophoneInput>(app_, std::move(open), std::move(clock),
+                                                  [this] { syncFromModel(); });
+    micInput_->follow();
+    syncListening();
+}
+
+void Form1::syncListening() {
+    if (micInput_) micInput_->refresh();
+    const bool on = micInput_ && micInput_->listening();
+    if (on == listeningMark_->isVisible()) return;
+    listeningMark_->setVisible(on);
+    if (on) {
+        levelTimer_->start();
+    } else {
+        levelTimer_->stop();
+        listeningMark_->setFill(0.0);
+    }
+}
+
 void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {
     midiInput_ = std::make_unique<MidiKeyboardInput>(app_, std::move(open), [this] { syncFromModel(); });
     midiInput_->follow();
@@ -276,6 +305,7 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
     // Whether the keyboard can be used is asked only here, so a run that never opens the menu
     // never touches the sequencer.
     if (midiInput_) midiInput_->follow(true);
+    if (micInput_) micInput_->follow(true);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("listenMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -293,13 +323,28 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
             if (app_.closed) return;
             chooseListenDevice(app_, source, on);
             if (source == HeardSource::midiKeyboard && midiInput_) midiInput_->follow();
+            if (source == HeardSource::microphone && micInput_) micInput_->follow();
             syncFromModel();
         });
     };
-    // Answering through the microphone, and with it the reference pitch its judge hears against,
-    // join the menu together with the capture stream: until then nothing here could act on them,
-    // and the stored [Listen] keys stay as they are.
+    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
     addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    menu->addSeparator();
+    // The reference pitch the microphone's notes are heard against.
+    auto* pitches = new QActionGroup(menu);
+    for (const int hz : {440, 442}) {
+        QAction* action = menu->addAction(QStringLiteral("A4 = %1 Hz").arg(hz));
+        action->setObjectName(QStringLiteral("a4_%1").arg(hz));
+        action->setCheckable(true);
+        action->setChecked(app_.form.listen.a4 == hz);
+        action->setEnabled(!app_.closed);
+        action->setActionGroup(pitches);
+        QObject::connect(action, &QAction::triggered, this, [this, hz] {
+            if (app_.closed) return;
+            chooseReferencePitch(app_, hz);
+            syncFromModel();
+        });
+    }
     menu->popup(globalPos);
     return menu;
 }
@@ -309,6 +354,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     // leaves at its next tick, and the window itself stays alive until the program ends.
     formUnload(app_);
     if (midiInput_) midiInput_->follow(); // closes the sequencer
+    if (micInput_) micInput_->follow();   // closes the microphone
+    syncListening();
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Lirabel.h"
 #include "window/qt/Form1Controls.h"
+#include "window/qt/MicrophoneInput.h"
 #include "window/qt/MidiKeyboardInput.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QTimer;
 
 namespace lirabel::platform {
 class QtEventPlatform;
@@ -20,6 +22,7 @@ class QtEventPlatform;
 namespace lirabel::window {
 
 class KeyPreview;
+class ListeningMark;
 
 // The main window. It draws app.form and nothing else, and turns the user's keys and clicks into
 // calls on the model and the command dispatcher; every model field is copied to its widget by
@@ -43,6 +46,7 @@ public:
     // The devices of answering by playing, after start-up has restored their choices. Without a
     // call the device items stay greyed.
     void attachMidiKeyboard(MidiKeyboardInput::Open open);
+    void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock);
 
     // The context menu of the right button on the background, the staff or the clef: the two
     // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.
@@ -73,6 +77,7 @@ private:
     void syncLabel(LabelView& view);
     void syncImage(ImageView& view);
     void syncChoices();
+    void syncListening();
 
     Lirabel& app_;
     platform::QtEventPlatform* keyState_;
@@ -83,6 +88,9 @@ private:
     bool screenWatched_ = false;
     std::unique_ptr<KeyPreview> keyPreview_;
     std::unique_ptr<MidiKeyboardInput> midiInput_;
+    std::unique_ptr<MicrophoneInput> micInput_;
+    ListeningMark* listeningMark_ = nullptr;
+    QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
 };
 
 } // namespace lirabel::window

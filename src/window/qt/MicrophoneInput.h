@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Lirabel.h"
+#include "listen/MicrophoneJudge.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace lirabel::window {
+
+// What the sound server's microphone told us, as the capture reports it.
+enum class MicStatus { starting, ready, noServer, noSource, lost };
+
+// The microphone on the event thread. The capture is open only while its tick is on; its samples
+// are judged on the capture's own thread, and each judgement and each end of a played note is
+// handed to the event thread as a queued call into the same path as a MIDI key. No other thread
+// touches the model: the capture thread sees only the judge and the own-sound log.
+class MicrophoneInput final : public QObject {
+public:
+    using Samples = std::function<void(std::span<const float>, double endMs)>;
+    using Report = std::function<void(MicStatus)>;
+    // Opens the capture (record) or only asks whether a source exists (!record). The handle keeps
+    // it open; dropping the handle closes it and waits for its thread. Both callbacks run on the
+    // capture's thread.
+    using Open = std::function<std::shared_ptr<void>(Samples, Report, bool record)>;
+    // The steady clock the capture stamps its blocks with, in ms.
+    using Clock = std::function<double()>;
+
+    MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent);
+    ~MicrophoneInput() override;
+    MicrophoneInput(const MicrophoneInput&) = delete;
+    MicrophoneInput& operator=(const MicrophoneInput&) = delete;
+
+    // Opens or closes the capture to match the tick. With the tick off, `probe` asks the server
+    // (without recording) whether it has a source, for the menu.
+    void follow(bool probe = false);
+    // The asked note and A4, from the model; cheap, called with every draw of the window.
+    void refresh();
+    bool listening() const { return capture_ != nullptr; }
+    // The input level of the latest block, dB full scale.
+    double levelDb() const { return judge_ ? judge_->levelDb() : -120.0; }
+
+private:
+    void close();
+    void onStatus(MicStatus status, bool recording);
+    void onEvent(const listen::RuleEvent& event);
+
+    Lirabel& app_;
+    Open open_;
+    Clock clock_;
+    std::function<void()> afterEvent_;
+    listen::OwnSoundLog own_;
+    std::unique_ptr<listen::MicrophoneJudge> judge_;
+    std::shared_ptr<void> capture_;
+    std::shared_ptr<void> probe_;
+    int heardNote_ = -1; // the judged note still sounding, as the model holds it
+};
+
+} // namespace lirabel::window
