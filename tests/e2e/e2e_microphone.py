@@ -70,6 +70,9 @@ def microphone_answers(binary):
         while not our_recordings(d) and time.time() < deadline:
             time.sleep(0.05)
         check(len(our_recordings(d)) == 1, "the microphone is one recording named リラベル")
+        # A note already sounding when the first samples arrive has no attack to judge; the null
+        # output's monitor takes up to a second to start delivering.
+        time.sleep(1.2)
         p.tap("Right")
         p.wait_for("the first note (A3)", lambda: is_dark(p.pixel(note_head(-4))))
         time.sleep(0.3)
@@ -102,7 +105,7 @@ def microphone_answers(binary):
         # microphone hears. It must not answer its own A3.
         p = Program(d, binary, ini_with_microphone((1, 0, 0, 1, 0)))
         p.start()
-        time.sleep(1.0)
+        time.sleep(1.5)
         p.tap("Right")
         p.wait_for("the first note (A3)", lambda: is_dark(p.pixel(note_head(-4))))
         end = time.time() + 2.0

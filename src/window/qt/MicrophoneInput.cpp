@@ -6,7 +6,12 @@
 #include "options/ListenChoices.h"
 
 #include <QMetaObject>
-#include <QPointer>
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <utility>
 
@@ -28,8 +33,32 @@ const char* reasonFor(MicStatus status) {
 
 } // namespace
 
+void MicrophoneInput::Mailbox::post(Letter letter) {
+    {
+        const std::lock_guard lock(mutex);
+        letters.push_back(std::move(letter));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+std::vector<MicrophoneInput::Letter> MicrophoneInput::Mailbox::take() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd, &count, sizeof count);
+    const std::lock_guard lock(mutex);
+    return std::exchange(letters, {});
+}
+
 MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent)
     : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)) {
+    mailbox_ = std::make_unique<Mailbox>();
+    mailbox_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (mailbox_->fd < 0)
+        open_ = nullptr; // nothing could reach this thread: the item stays greyed
+    else {
+        notifier_ = std::make_unique<QSocketNotifier>(mailbox_->fd, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { deliver(); });
+    }
     // Until the server says otherwise the item can be chosen; opening it finds out.
     setListenDeviceAvailable(app_, source, static_cast<bool>(open_),
                              open_ ? "" : reasonFor(MicStatus::noServer));
@@ -46,6 +75,17 @@ MicrophoneInput::~MicrophoneInput() {
     app_.ownNote = nullptr;
     probe_.reset();
     close();
+    notifier_.reset();
+    if (mailbox_->fd >= 0) ::close(mailbox_->fd);
+}
+
+void MicrophoneInput::deliver() {
+    for (const Letter& l : mailbox_->take()) {
+        if (l.event)
+            onEvent(l.generation, *l.event);
+        else
+            onStatus(l.generation, l.status, l.recording);
+    }
 }
 
 void MicrophoneInput::follow(bool probe) {
@@ -56,16 +96,14 @@ void MicrophoneInput::follow(bool probe) {
         return;
     }
     if (capture_ || app_.closed || !open_) return;
-    QPointer<MicrophoneInput> self(this);
-    auto report = [self](bool recording) {
-        return [self, recording](MicStatus status) {
-            // From the capture's thread: the model is touched on the event thread only.
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, status, recording] {
-                    if (self) self->onStatus(status, recording);
-                },
-                Qt::QueuedConnection);
+    // The capture's thread never calls into Qt: it leaves what it found in the mailbox, under its
+    // mutex, and rings the eventfd a notifier on this thread watches. The generation tells what a
+    // capture since closed left from what the one open now sends.
+    const int generation = ++generation_;
+    Mailbox* box = mailbox_.get();
+    auto report = [box, generation](bool recording) {
+        return [box, generation, recording](MicStatus status) {
+            box->post({generation, recording, status, std::nullopt});
         };
     };
     if (!wanted) {
@@ -76,15 +114,9 @@ void MicrophoneInput::follow(bool probe) {
     judge_ = std::make_unique<listen::MicrophoneJudge>(own_);
     refresh();
     listen::MicrophoneJudge* judge = judge_.get();
-    Samples samples = [self, judge](std::span<const float> block, double endMs) {
-        for (const listen::RuleEvent& e : judge->feed(block, endMs)) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, e] {
-                    if (self) self->onEvent(e);
-                },
-                Qt::QueuedConnection);
-        }
+    Samples samples = [box, generation, judge](std::span<const float> block, double endMs) {
+        for (const listen::RuleEvent& e : judge->feed(block, endMs))
+            box->post({generation, true, MicStatus::ready, e});
     };
     capture_ = open_(std::move(samples), report(true), true);
 }
@@ -104,8 +136,8 @@ void MicrophoneInput::close() {
     app_.heard.clear(source);
 }
 
-void MicrophoneInput::onStatus(MicStatus status, bool recording) {
-    if (app_.closed) return;
+void MicrophoneInput::onStatus(int generation, MicStatus status, bool recording) {
+    if (app_.closed || generation != generation_) return;
     if (!recording) probe_.reset();
     if (status == MicStatus::starting) return;
     if (status == MicStatus::ready) {
@@ -117,8 +149,8 @@ void MicrophoneInput::onStatus(MicStatus status, bool recording) {
     if (afterEvent_) afterEvent_();
 }
 
-void MicrophoneInput::onEvent(const listen::RuleEvent& e) {
-    if (!capture_ || app_.closed) return;
+void MicrophoneInput::onEvent(int generation, const listen::RuleEvent& e) {
+    if (!capture_ || app_.closed || generation != generation_) return;
     const int note = e.judgement.heardNote;
     if (e.kind == listen::RuleEvent::Kind::ended) {
         if (note == heardNote_) heardNote_ = -1;
@@ -126,7 +158,19 @@ void MicrophoneInput::onEvent(const listen::RuleEvent& e) {
     } else {
         if (heardNote_ >= 0) playedNoteUp(app_, source, heardNote_);
         heardNote_ = note;
-        if (playedNoteDown(app_, source, note)) dispatchPlayed(app_, source, note);
+        // Judged as a call of its own, as a MIDI key is: the judgement's wait (the green lamp
+        // until the note ends) must not sit inside this delivery, whose later letters may be
+        // that very end.
+        if (playedNoteDown(app_, source, note)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, note] {
+                    if (generation != generation_ || !capture_ || app_.closed) return;
+                    dispatchPlayed(app_, source, note);
+                    if (afterEvent_) afterEvent_();
+                },
+                Qt::QueuedConnection);
+        }
     }
     if (afterEvent_) afterEvent_();
 }

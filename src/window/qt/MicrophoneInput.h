@@ -8,7 +8,12 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace lirabel::window {
 
@@ -45,9 +50,25 @@ public:
     double levelDb() const { return judge_ ? judge_->levelDb() : -120.0; }
 
 private:
+    // What the capture's thread hands over: a status, or a judgement or end of a played note.
+    struct Letter {
+        int generation;
+        bool recording;
+        MicStatus status;
+        std::optional<listen::RuleEvent> event;
+    };
+    struct Mailbox {
+        void post(Letter letter);   // from any thread
+        std::vector<Letter> take(); // on the event thread
+        int fd = -1;                // an eventfd, readable while letters wait
+        std::mutex mutex;
+        std::vector<Letter> letters;
+    };
+
     void close();
-    void onStatus(MicStatus status, bool recording);
-    void onEvent(const listen::RuleEvent& event);
+    void deliver();
+    void onStatus(int generation, MicStatus status, bool recording);
+    void onEvent(int generation, const listen::RuleEvent& event);
 
     Lirabel& app_;
     Open open_;
@@ -57,6 +78,9 @@ private:
     std::unique_ptr<listen::MicrophoneJudge> judge_;
     std::shared_ptr<void> capture_;
     std::shared_ptr<void> probe_;
+    std::unique_ptr<Mailbox> mailbox_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int generation_ = 0; // of the capture or probe opened last
     int heardNote_ = -1; // the judged note still sounding, as the model holds it
 };
 
