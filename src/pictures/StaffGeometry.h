@@ -62,6 +62,13 @@ inline constexpr int flatRight = 28;
 inline constexpr int flatRowsAbove = 33;
 inline constexpr int flatRowsBelow = 13;
 
+// A played note shown beside the asked one: a cue note at this scale, its accidental starting at
+// column heardLeft (right of every asked head, which ends at column 64) and nothing of it right of
+// column heardRight (inside the picture's border).
+inline constexpr double heardScale = 0.6;
+inline constexpr int heardLeft = 66;
+inline constexpr int heardRight = staffWidth - 2;
+
 // Clef boxes (inclusive columns and rows).
 inline constexpr int gClefLeft = 8, gClefRight = 49, gClefTop = 99, gClefBottom = 227;
 inline constexpr int gClefSpiralRow = 180;

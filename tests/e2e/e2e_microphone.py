@@ -16,6 +16,13 @@ from harness import (GREEN_IDLE, GREEN_LAMP, GREEN_LIT, RED_IDLE, RED_LAMP, RED_
                      ini_text, is_dark, near, note_head, run)
 
 RATE = 48000
+HEARD_GREY = (128, 128, 128)
+
+
+def heard_head(step):
+    """Centre of the grey head of a note heard, right of the asked note's head, in window coordinates."""
+    x, y = note_head(step)
+    return (x + 39, y)
 
 
 def tone_wav(path, midi_note, seconds=0.7, a4=440.0):
@@ -89,8 +96,13 @@ def microphone_answers(binary):
         time.sleep(0.3)
         player = play(d, tone_wav(os.path.join(d.tmp, "c4.wav"), 60))
         p.wait_for("the red lamp", lambda: near(p.pixel(RED_LAMP), RED_LIT), timeout=2)
+        # C4 is drawn grey beside the asked B3, on its ledger line's step.
+        check(near(p.pixel(heard_head(-2)), HEARD_GREY, tol=8), "the note heard is drawn grey beside the asked one")
+        if os.environ.get("LIRABEL_E2E_SHOTS"):
+            p.probe("shot", p.window, os.path.join(os.environ["LIRABEL_E2E_SHOTS"], "heard-note.ppm"))
         player.wait(10)
         p.wait_for("the red lamp to go idle", lambda: near(p.pixel(RED_LAMP), RED_IDLE), timeout=3)
+        check(near(p.pixel(heard_head(-2)), (255, 255, 255), tol=8), "the grey note goes with the red lamp")
         check(is_dark(p.pixel(note_head(-3))), "a wrong note keeps the question")
         check(near(p.pixel(GREEN_LAMP), GREEN_IDLE), "the green lamp stays idle after a wrong note")
         print("a wrong note lights red and keeps the question")

@@ -5,9 +5,11 @@
 #include "listen/InputLevel.h"
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
+#include "pictures/HeardNote.h"
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
+#include "window/qt/BorderedImage.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/ListeningMark.h"
@@ -193,6 +195,7 @@ void Form1::syncFromModel() {
     const Form& f = app_.form;
     for (LabelView& v : labels_) syncLabel(v);
     for (ImageView& v : images_) syncImage(v);
+    syncHeardNote();
 
     for (const LabelButtonWidgets& b : c_.buttons) {
         QLabel* frame = b.labels[0];
@@ -294,6 +297,29 @@ void Form1::syncListening() {
         levelTimer_->stop();
         listeningMark_->setFill(0.0);
     }
+}
+
+void Form1::syncHeardNote() {
+    const Form& f = app_.form;
+    std::optional<pictures::NoteSpec> note;
+    if (f.heardHead && f.image1.visible) {
+        // Spelled on the shown clef, with flats where the asked note is written with one.
+        const auto asked = pictures::noteSpec(f.image1.picture);
+        const bool preferFlat = asked && asked->accidental == pictures::Accidental::Flat;
+        const auto clef = pictures::familyOf(f.image2.picture) == pictures::Family::BassClef
+                              ? pictures::Clef::bass
+                              : pictures::Clef::treble;
+        note = pictures::spellWritten(*f.heardHead, clef, preferFlat);
+    }
+    std::optional<std::pair<int, int>> shown;
+    if (note) shown = std::pair{note->step, static_cast<int>(note->accidental)};
+    if (shown == shownHeard_) return;
+    shownHeard_ = shown;
+    if (!note) {
+        c_.image1->setOverlay({});
+        return;
+    }
+    c_.image1->setOverlay([spec = *note](QPainter& p) { pictures::paintHeardNote(p, spec); });
 }
 
 void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -78,6 +80,7 @@ private:
     void syncImage(ImageView& view);
     void syncChoices();
     void syncListening();
+    void syncHeardNote();
 
     Lirabel& app_;
     platform::QtEventPlatform* keyState_;
@@ -85,6 +88,8 @@ private:
     std::vector<LabelView> labels_;
     std::vector<ImageView> images_;
     int shownParkCount_ = 0;
+    // The played note drawn grey on the staff: step and accidental, or none.
+    std::optional<std::pair<int, int>> shownHeard_;
     bool screenWatched_ = false;
     std::unique_ptr<KeyPreview> keyPreview_;
     std::unique_ptr<MidiKeyboardInput> midiInput_;

@@ -4,6 +4,9 @@
 #include "WindowTestSupport.h"
 
 #include "listen/MidiKeyboard.h"
+#include "names/PictureIds.h"
+#include "pictures/HeardNote.h"
+#include "pictures/Pictures.h"
 
 #include <QAction>
 #include <QLabel>
@@ -156,6 +159,63 @@ TEST(ListenMenu, TheKeyboardIsOpenOnlyWhileTickedAndItsNotesAreJudged) {
     actionIn(*menu, "midiKeyboard").trigger();
     menu->close();
     EXPECT_EQ(live, nullptr) << "closed with its tick";
+}
+
+// The window's Image1 as grabbed, and the catalogue picture it shows, compared inside the border.
+struct StaffShown {
+    int differing = 0;         // pixels that are not the catalogue's
+    int differingOutside = 0;  // ... of them outside the played note's columns
+    std::optional<QRect> grey; // where the played note's own colour lies
+};
+
+StaffShown compareStaff(WindowRun& run) {
+    run.w().syncFromModel();
+    const QImage shot = run.child<QLabel>("Image1").grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        pictures::picture(run.form().image1.picture, 1.0).convertToFormat(QImage::Format_RGB32);
+    StaffShown shown;
+    for (int y = 1; y < picture.height() - 1; ++y)
+        for (int x = 1; x < picture.width() - 1; ++x) {
+            if (shot.pixelColor(x, y) == pictures::heardInk)
+                shown.grey = shown.grey ? shown.grey->united(QRect(x, y, 1, 1)) : QRect(x, y, 1, 1);
+            if (shot.pixel(x, y) == picture.pixel(x, y)) continue;
+            ++shown.differing;
+            if (!pictures::heardNoteArea().contains(x, y)) ++shown.differingOutside;
+        }
+    return shown;
+}
+
+TEST(HeardNoteOnTheStaff, DrawnGreyBesideTheAskedNoteOnTheShownClefAndGoneWithIt) {
+    WindowRun run(true);
+    ASSERT_DOUBLE_EQ(run.w().devicePixelRatioF(), 1.0);
+    Form& f = run.form();
+    f.image1.picture = 215; // a head on the bottom line
+    setLamp(f, Lamp::red, true);
+    EXPECT_EQ(compareStaff(run).differing, 0) << "nothing drawn before a note is heard";
+
+    struct Case {
+        int clef;
+        int written;
+        int headRow; // the played head's centre in the picture
+    };
+    for (const Case& c : {Case{picture::trebleClef, 64, 200}, Case{picture::trebleClef, 77, 120},
+                          Case{picture::bassClef, 43, 200}, Case{picture::bassClef, 64, 80}}) {
+        SCOPED_TRACE(testing::Message() << "clef " << c.clef << " note " << c.written);
+        f.image2.picture = c.clef;
+        f.heardHead = c.written;
+        const StaffShown shown = compareStaff(run);
+        EXPECT_GT(shown.differing, 50);
+        EXPECT_EQ(shown.differingOutside, 0);
+        ASSERT_TRUE(shown.grey);
+        EXPECT_GE(shown.grey->left(), pictures::heardNoteArea().left());
+        // The head's exact colour spans its middle rows; ledger lines add rows only elsewhere.
+        EXPECT_TRUE(shown.grey->contains(90, c.headRow));
+    }
+
+    f.heardHead.reset();
+    EXPECT_EQ(compareStaff(run).differing, 0) << "gone with the red lamp's answer";
+    f.heardHead = 200; // far above anything the staff can show: nothing, rather than a wrong place
+    EXPECT_EQ(compareStaff(run).differing, 0);
 }
 
 } // namespace
