@@ -9,19 +9,9 @@ BorderedImage::BorderedImage(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void BorderedImage::setOverlay(Overlay overlay) {
-    overlay_ = std::move(overlay);
-    update();
-}
-
 void BorderedImage::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     QPainter p(this);
-    if (overlay_) {
-        p.save();
-        overlay_(p);
-        p.restore();
-    }
     // The colour a plain box frame is drawn in; four filled strips stay sharp at any ratio,
     // where a stroked rectangle would straddle pixel edges.
     const QColor ink = palette().color(foregroundRole());

@@ -3,10 +3,6 @@
 
 #include <QLabel>
 
-#include <functional>
-
-class QPainter;
-
 namespace lirabel::window {
 
 // An image control with a single-line border, as Image1 and Image2 have: the picture fills the
@@ -17,16 +13,8 @@ class BorderedImage final : public QLabel {
 public:
     explicit BorderedImage(QWidget* parent);
 
-    // Something drawn over the picture and under the border, in the picture's logical pixels;
-    // empty draws nothing. The control repaints.
-    using Overlay = std::function<void(QPainter&)>;
-    void setOverlay(Overlay overlay);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    Overlay overlay_;
 };
 
 } // namespace lirabel::window

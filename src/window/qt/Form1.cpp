@@ -9,7 +9,7 @@
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
-#include "window/qt/BorderedImage.h"
+#include "window/qt/HeardNoteMark.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/ListeningMark.h"
@@ -111,6 +111,8 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     for (int n = 1; n <= 5; ++n) c_.check[static_cast<std::size_t>(n)]->setFocusPolicy(Qt::NoFocus);
 
     connectClicks();
+    // Made after every picture, so it lies above the fingering slot on the staff.
+    heardNote_ = new HeardNoteMark(this, c_.image1->pos());
     listeningMark_ = new ListeningMark(this);
     listeningMark_->setGeometry(176, 317, 9, 17);
     levelTimer_ = new QTimer(this);
@@ -311,15 +313,7 @@ void Form1::syncHeardNote() {
                               : pictures::Clef::treble;
         note = pictures::spellWritten(*f.heardHead, clef, preferFlat);
     }
-    std::optional<std::pair<int, int>> shown;
-    if (note) shown = std::pair{note->step, static_cast<int>(note->accidental)};
-    if (shown == shownHeard_) return;
-    shownHeard_ = shown;
-    if (!note) {
-        c_.image1->setOverlay({});
-        return;
-    }
-    c_.image1->setOverlay([spec = *note](QPainter& p) { pictures::paintHeardNote(p, spec); });
+    heardNote_->setNote(note);
 }
 
 void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {

@@ -23,6 +23,7 @@ class QtEventPlatform;
 
 namespace lirabel::window {
 
+class HeardNoteMark;
 class KeyPreview;
 class ListeningMark;
 
@@ -88,13 +89,12 @@ private:
     std::vector<LabelView> labels_;
     std::vector<ImageView> images_;
     int shownParkCount_ = 0;
-    // The played note drawn grey on the staff: step and accidental, or none.
-    std::optional<std::pair<int, int>> shownHeard_;
     bool screenWatched_ = false;
     std::unique_ptr<KeyPreview> keyPreview_;
     std::unique_ptr<MidiKeyboardInput> midiInput_;
     std::unique_ptr<MicrophoneInput> micInput_;
     ListeningMark* listeningMark_ = nullptr;
+    HeardNoteMark* heardNote_ = nullptr;
     QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
 };
 

@@ -42,9 +42,8 @@ QLabel* fieldLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignm
     return label;
 }
 
-template <class Label = QLabel>
-Label* imageLabel(QWidget& parent, const QString& name, QRect place) {
-    auto* label = new Label(&parent);
+QLabel* imageLabel(QWidget& parent, const QString& name, QRect place, bool bordered) {
+    QLabel* label = bordered ? new BorderedImage(&parent) : new QLabel(&parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(place);
@@ -171,11 +170,11 @@ Form1Controls buildForm1Controls(QWidget& window) {
     }
 
     // Pictures: the staff first, so the syllable slots and the fingering lie above it.
-    c.image2 = imageLabel<BorderedImage>(window, QStringLiteral("Image2"), {16, 16, 60, 290});
-    c.image1 = imageLabel<BorderedImage>(window, QStringLiteral("Image1"), {128, 16, 100, 290});
-    c.image3[1] = imageLabel(window, QStringLiteral("Image3(1)"), {168, 64, 26, 40});
-    c.image3[0] = imageLabel(window, QStringLiteral("Image3(0)"), {168, 256, 26, 40});
-    c.image4 = imageLabel(window, QStringLiteral("Image4"), {208, 248, 14, 53});
+    c.image2 = imageLabel(window, QStringLiteral("Image2"), {16, 16, 60, 290}, true);
+    c.image1 = imageLabel(window, QStringLiteral("Image1"), {128, 16, 100, 290}, true);
+    c.image3[1] = imageLabel(window, QStringLiteral("Image3(1)"), {168, 64, 26, 40}, false);
+    c.image3[0] = imageLabel(window, QStringLiteral("Image3(0)"), {168, 256, 26, 40}, false);
+    c.image4 = imageLabel(window, QStringLiteral("Image4"), {208, 248, 14, 53}, false);
 
     for (std::size_t i = 0; i < std::size(buttonPlaces); ++i)
         c.buttons[i] = labelButton(window, buttonPlaces[i]);

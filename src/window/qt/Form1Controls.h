@@ -15,7 +15,6 @@ class QWidget;
 
 namespace lirabel::window {
 
-class BorderedImage;
 class LampWidget;
 
 // The labels of one label button: [0] the frame, [1] the caption, [2] the key hint (none on the
@@ -29,8 +28,8 @@ struct LabelButtonWidgets {
 
 // Every control of the main window, each named after its model field (objectName too).
 struct Form1Controls {
-    BorderedImage* image1 = nullptr;
-    BorderedImage* image2 = nullptr;
+    QLabel* image1 = nullptr;
+    QLabel* image2 = nullptr;
     std::array<QLabel*, 2> image3{};
     QLabel* image4 = nullptr;
 

@@ -161,24 +161,29 @@ TEST(ListenMenu, TheKeyboardIsOpenOnlyWhileTickedAndItsNotesAreJudged) {
     EXPECT_EQ(live, nullptr) << "closed with its tick";
 }
 
-// The window's Image1 as grabbed, and the catalogue picture it shows, compared inside the border.
+// The staff as the window shows it, grabbed whole so that what lies over the staff picture counts,
+// against the catalogue picture it shows, inside the picture's border.
 struct StaffShown {
     int differing = 0;         // pixels that are not the catalogue's
     int differingOutside = 0;  // ... of them outside the played note's columns
     std::optional<QRect> grey; // where the played note's own colour lies
+    QImage staff;              // the staff's place in the window
 };
 
 StaffShown compareStaff(WindowRun& run) {
     run.w().syncFromModel();
-    const QImage shot = run.child<QLabel>("Image1").grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage window = run.w().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = run.child<QLabel>("Image1").pos();
     const QImage picture =
         pictures::picture(run.form().image1.picture, 1.0).convertToFormat(QImage::Format_RGB32);
     StaffShown shown;
+    shown.staff = window.copy(QRect(origin, picture.size()));
     for (int y = 1; y < picture.height() - 1; ++y)
         for (int x = 1; x < picture.width() - 1; ++x) {
-            if (shot.pixelColor(x, y) == pictures::heardInk)
+            const QRgb pixel = window.pixel(origin + QPoint(x, y));
+            if (QColor(pixel) == pictures::heardInk)
                 shown.grey = shown.grey ? shown.grey->united(QRect(x, y, 1, 1)) : QRect(x, y, 1, 1);
-            if (shot.pixel(x, y) == picture.pixel(x, y)) continue;
+            if (pixel == picture.pixel(x, y)) continue;
             ++shown.differing;
             if (!pictures::heardNoteArea().contains(x, y)) ++shown.differingOutside;
         }
@@ -199,6 +204,7 @@ TEST(HeardNoteOnTheStaff, DrawnGreyBesideTheAskedNoteOnTheShownClefAndGoneWithIt
         int headRow; // the played head's centre in the picture
     };
     for (const Case& c : {Case{picture::trebleClef, 64, 200}, Case{picture::trebleClef, 77, 120},
+                          Case{picture::trebleClef, 55, 250}, // under the fingering slot
                           Case{picture::bassClef, 43, 200}, Case{picture::bassClef, 64, 80}}) {
         SCOPED_TRACE(testing::Message() << "clef " << c.clef << " note " << c.written);
         f.image2.picture = c.clef;
@@ -208,8 +214,8 @@ TEST(HeardNoteOnTheStaff, DrawnGreyBesideTheAskedNoteOnTheShownClefAndGoneWithIt
         EXPECT_EQ(shown.differingOutside, 0);
         ASSERT_TRUE(shown.grey);
         EXPECT_GE(shown.grey->left(), pictures::heardNoteArea().left());
-        // The head's exact colour spans its middle rows; ledger lines add rows only elsewhere.
-        EXPECT_TRUE(shown.grey->contains(90, c.headRow));
+        // The head's middle, in the played note's exact colour.
+        EXPECT_EQ(shown.staff.pixelColor(90, c.headRow), pictures::heardInk);
     }
 
     f.heardHead.reset();
