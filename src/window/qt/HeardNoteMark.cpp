@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/HeardNoteMark.h"
 
+#include "names/PictureIds.h"
 #include "pictures/HeardNote.h"
+#include "pictures/Pictures.h"
 
 #include <QPainter>
 
@@ -10,10 +12,9 @@ namespace lirabel::window {
 HeardNoteMark::HeardNoteMark(QWidget* parent, QPoint staffTopLeft) : QWidget(parent) {
     setObjectName(QStringLiteral("HeardNoteMark"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Only the played note's columns: everything else of the staff stays the picture's own.
-    const QRect area = pictures::heardNoteArea();
-    setGeometry(area.translated(staffTopLeft));
-    origin_ = -area.topLeft();
+    // The staff picture's own place, so that at any pixel ratio the played note's ledger lines fall
+    // on the same device rows as the staff's lines; the note paints only in its own columns.
+    setGeometry(QRect(staffTopLeft, pictures::pictureSize(picture::staff)));
     QWidget::hide();
 }
 
@@ -30,7 +31,6 @@ void HeardNoteMark::setNote(std::optional<pictures::NoteSpec> note) {
 void HeardNoteMark::paintEvent(QPaintEvent*) {
     if (!note_) return;
     QPainter p(this);
-    p.translate(origin_);
     pictures::paintHeardNote(p, *note_);
 }
 

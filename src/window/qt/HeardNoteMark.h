@@ -25,7 +25,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPoint origin_; // the staff picture's top-left corner in this widget
     std::optional<pictures::NoteSpec> note_;
 };
 
