@@ -51,14 +51,6 @@ std::vector<MicrophoneInput::Letter> MicrophoneInput::Mailbox::take() {
 
 MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent)
     : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)) {
-    mailbox_ = std::make_unique<Mailbox>();
-    mailbox_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (mailbox_->fd < 0)
-        open_ = nullptr; // nothing could reach this thread: the item stays greyed
-    else {
-        notifier_ = std::make_unique<QSocketNotifier>(mailbox_->fd, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { deliver(); });
-    }
     // Until the server says otherwise the item can be chosen; opening it finds out.
     setListenDeviceAvailable(app_, source, static_cast<bool>(open_),
                              open_ ? "" : reasonFor(MicStatus::noServer));
@@ -76,7 +68,19 @@ MicrophoneInput::~MicrophoneInput() {
     probe_.reset();
     close();
     notifier_.reset();
-    if (mailbox_->fd >= 0) ::close(mailbox_->fd);
+    if (mailbox_ && mailbox_->fd >= 0) ::close(mailbox_->fd);
+}
+
+bool MicrophoneInput::openMailbox() {
+    // Made with the first capture or probe, so a microphone never switched on costs nothing.
+    if (mailbox_) return true;
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) return false;
+    mailbox_ = std::make_unique<Mailbox>();
+    mailbox_->fd = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { deliver(); });
+    return true;
 }
 
 void MicrophoneInput::deliver() {
@@ -91,11 +95,18 @@ void MicrophoneInput::deliver() {
 void MicrophoneInput::follow(bool probe) {
     const ListenItem& item = listenItem(app_, source);
     const bool wanted = item.ticked && !app_.closed;
+    if (app_.closed) probe_.reset(); // an answer could no longer be shown
     if (capture_ && !wanted) {
         close();
         return;
     }
     if (capture_ || app_.closed || !open_) return;
+    if (!wanted && (!probe || probe_)) return;
+    if (!openMailbox()) {
+        // Nothing the capture found could reach this thread.
+        setListenDeviceAvailable(app_, source, false, reasonFor(MicStatus::noServer));
+        return;
+    }
     // The capture's thread never calls into Qt: it leaves what it found in the mailbox, under its
     // mutex, and rings the eventfd a notifier on this thread watches. The generation tells what a
     // capture since closed left from what the one open now sends.
@@ -107,7 +118,7 @@ void MicrophoneInput::follow(bool probe) {
         };
     };
     if (!wanted) {
-        if (probe && !probe_) probe_ = open_(nullptr, report(false), false);
+        probe_ = open_(nullptr, report(false), false);
         return;
     }
     probe_.reset();
@@ -130,6 +141,8 @@ void MicrophoneInput::refresh() {
 
 void MicrophoneInput::close() {
     capture_.reset(); // joins the capture thread: no block is judged after this
+    // What it left in the mailbox belongs to a capture no longer open.
+    ++generation_;
     judge_.reset();
     heardNote_ = -1;
     // A note heard when the microphone closes can no longer end.
@@ -137,9 +150,8 @@ void MicrophoneInput::close() {
 }
 
 void MicrophoneInput::onStatus(int generation, MicStatus status, bool recording) {
-    if (app_.closed || generation != generation_) return;
-    if (!recording) probe_.reset();
-    if (status == MicStatus::starting) return;
+    if (app_.closed || generation != generation_ || status == MicStatus::starting) return;
+    if (!recording) probe_.reset(); // it has answered
     if (status == MicStatus::ready) {
         setListenDeviceAvailable(app_, source, true);
     } else {

@@ -22,8 +22,9 @@ enum class MicStatus { starting, ready, noServer, noSource, lost };
 
 // The microphone on the event thread. The capture is open only while its tick is on; its samples
 // are judged on the capture's own thread, and each judgement and each end of a played note is
-// handed to the event thread as a queued call into the same path as a MIDI key. No other thread
-// touches the model: the capture thread sees only the judge and the own-sound log.
+// handed to the event thread through a mailbox, into the same path as a MIDI key. No other thread
+// touches the model: the capture thread sees only the judge, the own-sound log and the mailbox,
+// which is made only when a capture or probe first opens.
 class MicrophoneInput final : public QObject {
 public:
     using Samples = std::function<void(std::span<const float>, double endMs)>;
@@ -65,6 +66,7 @@ private:
         std::vector<Letter> letters;
     };
 
+    bool openMailbox();
     void close();
     void deliver();
     void onStatus(int generation, MicStatus status, bool recording);
@@ -80,7 +82,7 @@ private:
     std::shared_ptr<void> probe_;
     std::unique_ptr<Mailbox> mailbox_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    int generation_ = 0; // of the capture or probe opened last
+    int generation_ = 0; // of the capture or probe opened last; moved on when a capture closes
     int heardNote_ = -1; // the judged note still sounding, as the model holds it
 };
 
