@@ -4,8 +4,8 @@
 // records as its microphone), and the window's lamps are read back from the X server until one
 // lights. The onset is the moment the server plays the clip's note-on sample (the playback latency
 // the server reports just before that sample is written), and also the moment the monitor delivers
-// that sample to a second listener reading it in 1 ms pieces; the lamp is the first poll that finds
-// it lit. All are on the monotonic clock. For each note the listener's own decision on the same clip,
+// that sample to a second listener like the program; the lamp is the first poll that finds it lit.
+// All are on the monotonic clock. For each note the listener's own decision on the same clip,
 // run here in-process, is printed beside it, so the difference is what capture, the hand-over to
 // the event thread and the repaint add.
 //
@@ -158,17 +158,19 @@ private:
     bool done_ = true;
 };
 
-// Records the null output's monitor in 1 ms pieces, as a second microphone beside the program's:
-// the time the clip's first audible sample at or after its note-on reaches a listener. Its short
-// pieces also keep the null output rendering in short blocks, so what the server plays and what
-// its monitor delivers stay within about a millisecond of each other.
+// Records the null output's monitor as a second microphone beside the program's, asking the server
+// for the same 256-sample fragments, so the null output keeps the block length the program alone
+// would give it: the moment the clip's first audible sample at or after its note-on reaches a
+// listener like the program, moved back to the note-on. The null output hands its monitor each
+// block as it renders it, ahead of the moment it counts as played, so this comes before the played
+// onset by up to one block.
 class Listener {
 public:
     Listener() {
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.fragsize = static_cast<std::uint32_t>(piece * sizeof(float));
+        attr.fragsize = static_cast<std::uint32_t>(fragment * sizeof(float));
         int error = 0;
         stream_ = pa_simple_new(nullptr, "lirabel-lamp-probe", PA_STREAM_RECORD, "lirabel_null.monitor",
                                 "onset listener", &spec, nullptr, &attr, &error);
@@ -200,7 +202,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t piece = 48;
+    static constexpr std::size_t fragment = 256; // as the program asks for
+    static constexpr std::size_t piece = 48;     // read from what has arrived, 1 ms at a time
 
     void run() {
         std::vector<float> buffer(piece);
