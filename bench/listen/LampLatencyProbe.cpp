@@ -50,8 +50,8 @@ using lirabel::test::RenderedNote;
 constexpr int rate = 48000;
 constexpr std::size_t block = 240; // 5 ms of samples per write
 
-// Window points of the lamps, and the band above them that holds the staff, the note and the
-// progress text: when that band changes, the question has moved on.
+// Window points of the lamps, and the band above them that holds the staff and its note: when that
+// band changes, the question has moved on.
 constexpr int greenX = 152, greenY = 325, redX = 208, redY = 325;
 constexpr int bandHeight = 300;
 
