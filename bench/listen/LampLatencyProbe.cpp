@@ -69,7 +69,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 class Player {
 public:
     Player() {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(4 * block * sizeof(float)); // 20 ms ahead
@@ -78,7 +78,7 @@ public:
         attr.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "lirabel-lamp-probe", PA_STREAM_PLAYBACK, "lirabel_null",
-                                "played note", &spec, nullptr, &attr, &error);
+                                "played note", &format, nullptr, &attr, &error);
         if (!stream_) {
             std::fprintf(stderr, "no playback stream: %s\n", pa_strerror(error));
             return;
@@ -167,13 +167,13 @@ private:
 class Listener {
 public:
     Listener() {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(fragment * sizeof(float));
         int error = 0;
         stream_ = pa_simple_new(nullptr, "lirabel-lamp-probe", PA_STREAM_RECORD, "lirabel_null.monitor",
-                                "onset listener", &spec, nullptr, &attr, &error);
+                                "onset listener", &format, nullptr, &attr, &error);
         if (!stream_) {
             std::fprintf(stderr, "no record stream: %s\n", pa_strerror(error));
             return;
