@@ -5,6 +5,7 @@
 // costs in CPU per second of audio.
 
 #include "NoteRenders.h"
+#include "listen/MicrophoneJudge.h"
 #include "listen/PitchDetector.h"
 #include "listen/PlayedNoteRule.h"
 
@@ -92,14 +93,15 @@ void BM_ListenOneSecond(benchmark::State& state) {
         const double note = t < 0.6 ? 0.3 * std::sin(2.0 * std::numbers::pi * 466.16 * t) : 0.0;
         second[i] = static_cast<float>(note + room(random));
     }
-    listen::PitchDetector detector;
-    listen::PlayedNoteRule rule;
-    rule.setTarget(70);
-    int events = 0;
+    // The microphone's own path: pitch is worked out only while a note is being decided.
+    const listen::OwnSoundLog silent;
+    listen::MicrophoneJudge judge(silent);
+    judge.setTarget(70);
+    std::size_t events = 0;
+    double at = 0.0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < second.size(); i += 480)
-            for (const auto& frame : detector.feed(std::span<const float>(second).subspan(i, 480)))
-                events += rule.step(frame, false).has_value();
+            events += judge.feed(std::span<const float>(second).subspan(i, 480), at += 10.0).size();
         benchmark::DoNotOptimize(events);
     }
     // Inverted rate: the time taken divided by (iterations / 100), percent of a core per second.

@@ -36,13 +36,19 @@ std::vector<RuleEvent> MicrophoneJudge::feed(std::span<const float> samples, dou
     const int target = target_.load();
     rule_.setTarget(target == noTarget ? std::nullopt : std::optional<int>(target));
     rule_.setReference(a4_.load());
-    samplesFed_ += samples.size();
-    const std::span<const PitchFrame> frames = detector_.feed(samples);
     // Frame times count from the first sample fed; the block's last sample sits at endMs.
-    const double streamEndMs = 1000.0 * static_cast<double>(samplesFed_) / detector_.setup().sampleRate;
+    const double streamEndMs =
+        1000.0 * static_cast<double>(samplesFed_ + samples.size()) / detector_.setup().sampleRate;
     const double offsetMs = endMs - streamEndMs;
-    for (const PitchFrame& f : frames) {
-        if (auto e = rule_.step(f, own_.mutes(f.timeMs + offsetMs))) events.push_back(*e);
+    samplesFed_ += samples.size();
+    // Hop by hop, so that each hop's pitch is worked out only when the rule is deciding a note:
+    // most of the time (a quiet room, a note already judged) the level is all it needs.
+    while (!samples.empty()) {
+        const std::size_t take = std::min(samples.size(), detector_.samplesToNextHop());
+        detector_.setPitchWanted(rule_.wantsPitch());
+        for (const PitchFrame& f : detector_.feed(samples.first(take)))
+            if (auto e = rule_.step(f, own_.mutes(f.timeMs + offsetMs))) events.push_back(*e);
+        samples = samples.subspan(take);
     }
     return events;
 }

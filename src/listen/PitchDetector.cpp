@@ -25,7 +25,8 @@ struct PitchDetector::Aubio {
 PitchDetector::PitchDetector(DetectorSetup setup)
     : setup_(setup), aubio_(std::make_unique<Aubio>()), hop_(static_cast<std::size_t>(setup.hopSize)),
       window_(static_cast<std::size_t>(setup.bufferSize), 0.0f) {
-    if (setup_.sampleRate <= 0 || setup_.hopSize <= 0 || setup_.bufferSize < setup_.hopSize)
+    if (setup_.sampleRate <= 0 || setup_.hopSize <= 0 || setup_.bufferSize < setup_.hopSize ||
+        setup_.bufferSize % setup_.hopSize != 0)
         throw std::invalid_argument("pitch detector: bad buffer, hop or rate");
     const auto buffer = static_cast<uint_t>(setup_.bufferSize);
     const auto hop = static_cast<uint_t>(setup_.hopSize);
@@ -115,17 +116,38 @@ double PitchDetector::correctOctave(double hz) const {
     return hz;
 }
 
+void PitchDetector::catchUpAubio() {
+    // aubio slides its own buffer one hop per call. Hand it the hops it missed, at most a buffer's
+    // worth, so that its buffer is again the same as window_; their pitches are not wanted.
+    const std::size_t hop = hop_.size();
+    const std::size_t missed = std::min(hopsAubioMissed_, window_.size() / hop);
+    for (std::size_t i = missed; i > 0; --i) {
+        std::copy_n(window_.end() - static_cast<std::ptrdiff_t>(i * hop), hop, aubio_->in->data);
+        aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+    }
+    hopsAubioMissed_ = 0;
+}
+
 void PitchDetector::analyseHop() {
-    std::copy(hop_.begin(), hop_.end(), aubio_->in->data);
-    aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+    PitchFrame f;
+    f.hz = 0.0;
+    f.confidence = 0.0;
+    if (pitchWanted_) {
+        catchUpAubio();
+        std::copy(hop_.begin(), hop_.end(), aubio_->in->data);
+        aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+    } else {
+        ++hopsAubioMissed_;
+    }
     std::shift_left(window_.begin(), window_.end(), static_cast<std::ptrdiff_t>(hop_.size()));
     std::copy(hop_.begin(), hop_.end(), window_.end() - static_cast<std::ptrdiff_t>(hop_.size()));
     ++hopsDone_;
-    PitchFrame f;
     f.timeMs = 1000.0 * static_cast<double>(hopsDone_ * hop_.size()) / setup_.sampleRate;
-    f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
-    if (f.hz > 0.0) f.hz = correctOctave(f.hz);
-    f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+    if (pitchWanted_) {
+        f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
+        if (f.hz > 0.0) f.hz = correctOctave(f.hz);
+        f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+    }
     f.levelDb = levelDbfs(hop_);
     frames_.push_back(f);
 }

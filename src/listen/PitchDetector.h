@@ -3,7 +3,8 @@
 
 // Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer,
 // with a check of the octave below what YIN found (a strong second harmonic makes it take half the
-// period). Cost: about 9 ms of one core per second of 48 kHz audio. Not thread-safe.
+// period). Cost: about 9 ms of one core per second of 48 kHz audio while the pitch is wanted, almost
+// nothing while only the level is. Not thread-safe.
 
 #include <cstddef>
 #include <memory>
@@ -44,8 +45,16 @@ public:
     // stays valid until the next call.
     std::span<const PitchFrame> feed(std::span<const float> samples);
 
+    // Whether the hops still to come need their pitch (on at first). Off, a frame carries only its
+    // level (no pitch, confidence 0) and YIN is not run; once on again, the first frame's pitch is
+    // exactly what it would have been had YIN run all along.
+    void setPitchWanted(bool wanted) { pitchWanted_ = wanted; }
+    // The samples still needed to complete the hop under way.
+    std::size_t samplesToNextHop() const { return hop_.size() - filled_; }
+
 private:
     void analyseHop();
+    void catchUpAubio();
     double correctOctave(double hz) const;
 
     struct Aubio;
@@ -55,6 +64,8 @@ private:
     std::vector<float> window_; // the last bufferSize samples, as aubio sees them
     std::size_t filled_ = 0;
     std::size_t hopsDone_ = 0;
+    bool pitchWanted_ = true;
+    std::size_t hopsAubioMissed_ = 0; // the latest hops of window_ that aubio has not seen
     std::vector<PitchFrame> frames_;
 };
 

@@ -72,6 +72,10 @@ public:
     // undecided while muted is never judged, even after the mute ends.
     std::optional<RuleEvent> step(const PitchFrame& frame, bool muted);
 
+    // Whether the next frame's pitch can matter: only while an attack is being decided. Until then
+    // the level alone starts, ends and re-attacks notes.
+    bool wantsPitch() const { return state_ == State::listening; }
+
     double noiseFloorDb() const { return floorDb_; }
     bool sounding() const { return state_ != State::quiet; }
 

@@ -3,6 +3,7 @@
 
 #include "SynthRender.h"
 #include "drill/QuestionSets.h"
+#include "listen/MicrophoneJudge.h"
 #include "listen/PitchDetector.h"
 #include "listen/PitchScale.h"
 
@@ -118,21 +119,22 @@ std::vector<float> heardAs(const RenderedNote& note, Condition condition) {
 
 ListenOutcome listenTo(const std::vector<float>& samples, std::optional<int> target,
                        const listen::RuleSetup& setup) {
-    listen::PitchDetector detector;
-    listen::PlayedNoteRule rule(setup);
-    rule.setTarget(target);
+    // The microphone's own path, with no program sound to mute.
+    const listen::OwnSoundLog silent;
+    listen::MicrophoneJudge judge(silent, setup);
+    judge.setTarget(target);
+    judge.setReference(static_cast<int>(std::lround(setup.a4Hz)));
     ListenOutcome outcome;
     // Fed in pieces of 480 samples, the 10 ms a sound server typically hands over at once.
     constexpr std::size_t piece = 480;
     for (std::size_t i = 0; i < samples.size(); i += piece) {
         const auto n = std::min(piece, samples.size() - i);
-        for (const auto& frame : detector.feed(std::span<const float>(samples).subspan(i, n)))
-            if (const auto event = rule.step(frame, false)) {
-                if (event->kind == listen::RuleEvent::Kind::judged)
-                    outcome.judgements.push_back(event->judgement);
-                else
-                    ++outcome.endings;
-            }
+        for (const auto& event : judge.feed(std::span<const float>(samples).subspan(i, n), 0.0)) {
+            if (event.kind == listen::RuleEvent::Kind::judged)
+                outcome.judgements.push_back(event.judgement);
+            else
+                ++outcome.endings;
+        }
     }
     return outcome;
 }

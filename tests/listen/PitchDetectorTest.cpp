@@ -91,5 +91,38 @@ TEST(PitchDetector, PiecesOfAnyLengthGiveTheSameFrames) {
     }
 }
 
+// Pitch left unworked for a while: the frames then carry their level only, and the first frame once
+// it is wanted again has exactly the pitch of a detector that worked it out all along, however long
+// the pause (a buffer holds 8 hops), with a new note begun during it.
+TEST(PitchDetector, PitchWantedAgainIsAsIfNeverPaused) {
+    std::vector<float> x = tone(57.0, {1.0, 0.6, 0.3});
+    const std::vector<float> second = tone(64.0, {1.0, 0.2});
+    x.insert(x.end(), second.begin(), second.end());
+    const std::size_t hop = 256;
+    PitchDetector reference;
+    const auto all = reference.feed(x);
+    const std::vector<PitchFrame> expected(all.begin(), all.end());
+    for (std::size_t paused : {1u, 3u, 7u, 8u, 9u, 40u}) {
+        SCOPED_TRACE(testing::Message() << paused << " hops without pitch");
+        PitchDetector lazy;
+        // Paused from hop 80 on; the second tone starts at hop 93.
+        const std::size_t from = 80, to = from + paused;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            lazy.setPitchWanted(i < from || i >= to);
+            const auto frames = lazy.feed(std::span<const float>(x).subspan(i * hop, hop));
+            ASSERT_EQ(frames.size(), 1u);
+            const PitchFrame& f = frames.front();
+            EXPECT_DOUBLE_EQ(f.levelDb, expected[i].levelDb) << "hop " << i;
+            if (i >= from && i < to) {
+                EXPECT_EQ(f.hz, 0.0) << "hop " << i;
+                EXPECT_EQ(f.confidence, 0.0) << "hop " << i;
+            } else {
+                ASSERT_DOUBLE_EQ(f.hz, expected[i].hz) << "hop " << i;
+                ASSERT_DOUBLE_EQ(f.confidence, expected[i].confidence) << "hop " << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace lirabel::listen

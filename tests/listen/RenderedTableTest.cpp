@@ -3,6 +3,7 @@
 // and with a strong second harmonic, and over noise and silence alone.
 
 #include "NoteRenders.h"
+#include "listen/PitchDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,33 @@ TEST_P(RenderedTable, EveryNoteIsHeardExactlyOnce) {
     }
     EXPECT_LE(octaveErrors * 50, static_cast<int>(table().size())) << octaveErrors << " octave errors";
     RecordProperty("octave_errors", octaveErrors);
+}
+
+// The microphone works out a hop's pitch only while the rule decides a note. Against a detector that
+// works out every hop, each note must be judged the same, at the same moment, and end the same.
+TEST_P(RenderedTable, PitchOnlyWhileDecidingChangesNoJudgement) {
+    for (const RenderedNote& n : table()) {
+        const std::vector<float> clip = heardAs(n, GetParam());
+        listen::PitchDetector detector;
+        listen::PlayedNoteRule rule;
+        rule.setTarget(n.note);
+        ListenOutcome everyHop;
+        for (const listen::PitchFrame& frame : detector.feed(clip))
+            if (const auto event = rule.step(frame, false)) {
+                if (event->kind == listen::RuleEvent::Kind::judged)
+                    everyHop.judgements.push_back(event->judgement);
+                else
+                    ++everyHop.endings;
+            }
+        const ListenOutcome lazy = listenTo(clip, n.note);
+        ASSERT_EQ(lazy.judgements.size(), everyHop.judgements.size()) << where(n);
+        EXPECT_EQ(lazy.endings, everyHop.endings) << where(n);
+        for (std::size_t i = 0; i < lazy.judgements.size(); ++i) {
+            EXPECT_EQ(lazy.judgements[i].heardNote, everyHop.judgements[i].heardNote) << where(n);
+            EXPECT_DOUBLE_EQ(lazy.judgements[i].onsetMs, everyHop.judgements[i].onsetMs) << where(n);
+            EXPECT_DOUBLE_EQ(lazy.judgements[i].decidedMs, everyHop.judgements[i].decidedMs) << where(n);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, RenderedTable,
