@@ -45,9 +45,12 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
         else
             return std::nullopt;
     } else {
-        // A sharp rise while a note sounds is the next note tongued or struck over the last.
+        // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
+        // next note tongued or struck over the last; a swell of tremolo or of a release is not.
         if (f.timeMs - onsetMs_ >= setup_.reattackAfterMs &&
-            f.levelDb - quietestRecent >= setup_.reattackJumpDb) {
+            f.levelDb - quietestRecent >= setup_.reattackJumpDb &&
+            peakDb_ - quietestRecent >= setup_.reattackDipDb &&
+            f.levelDb >= peakDb_ - setup_.reattackBelowPeakDb) {
             auto ended = endNote();
             startAttack(f.timeMs - hopMs, muted);
             peakDb_ = f.levelDb;

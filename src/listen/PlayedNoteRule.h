@@ -34,6 +34,10 @@ struct RuleSetup {
     double reattackJumpDb = 10.0;      // an attack rises at least this much, from quiet or over a note...
     double reattackWindowMs = 40.0;    // ...above the quietest frame of this span
     double reattackAfterMs = 100.0;    // over a note, not in its first part, which rises anyway
+    double reattackDipDb = 15.0;       // and out of a dip this far below the note's loudest: a
+                                       // flute's tremolo swells by 12 dB without a new attack
+    double reattackBelowPeakDb = 20.0; // a new note rises to near the last one's loudest; a swell
+                                       // in a release stays far below it
     double tailGuardMs = 400.0;        // after a note has faded out, an attack must also rise
                                        // reattackJumpDb over where it ended, for this long
     double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
