@@ -36,15 +36,21 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
     if (state_ == State::quiet) {
         // A note starts by rising sharply clear of the floor; a fading tail that swells again, as a
         // sampled piano's does, or a room slowly getting louder, starts nothing.
+        // Nor does the tail of a note just ended that dips and swells back, as a flute's does where
+        // its chorus and reverb cancel for a moment: the new note must rise over where that one ended.
+        const double tailDb = f.timeMs < tailGuardUntilMs_ ? tailGuardDb_ : -120.0;
         if (f.levelDb >= std::max({setup_.quietestOnsetDb, floorDb_ + setup_.onsetAboveFloorDb,
-                                   quietestRecent + setup_.reattackJumpDb}))
+                                   quietestRecent + setup_.reattackJumpDb, tailDb}))
             startAttack(f.timeMs - hopMs, muted);
         else
             return std::nullopt;
     } else {
-        // A sharp rise while a note sounds is the next note tongued or struck over the last.
+        // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
+        // next note tongued or struck over the last; a swell of tremolo or of a release is not.
         if (f.timeMs - onsetMs_ >= setup_.reattackAfterMs &&
-            f.levelDb - quietestRecent >= setup_.reattackJumpDb) {
+            f.levelDb - quietestRecent >= setup_.reattackJumpDb &&
+            peakDb_ - quietestRecent >= setup_.reattackDipDb &&
+            f.levelDb >= peakDb_ - setup_.reattackBelowPeakDb) {
             auto ended = endNote();
             startAttack(f.timeMs - hopMs, muted);
             peakDb_ = f.levelDb;
@@ -53,7 +59,7 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
         const double endDb = std::max(floorDb_ + setup_.endAboveFloorDb, peakDb_ - setup_.endBelowPeakDb);
         if (f.levelDb < endDb) {
             if (quietSinceMs_ < 0.0) quietSinceMs_ = f.timeMs;
-            if (f.timeMs - quietSinceMs_ >= setup_.endHoldMs) return endNote();
+            if (f.timeMs - quietSinceMs_ >= setup_.endHoldMs) return fadeOut(f.timeMs, endDb);
         } else {
             quietSinceMs_ = -1.0;
         }
@@ -114,6 +120,12 @@ std::optional<RuleEvent> PlayedNoteRule::endNote() {
     frames_.clear();
     if (!wasJudged) return std::nullopt;
     return RuleEvent{RuleEvent::Kind::ended, last_};
+}
+
+std::optional<RuleEvent> PlayedNoteRule::fadeOut(double timeMs, double endDb) {
+    tailGuardDb_ = endDb + setup_.reattackJumpDb;
+    tailGuardUntilMs_ = timeMs + setup_.tailGuardMs;
+    return endNote();
 }
 
 std::optional<int> PlayedNoteRule::decide() {

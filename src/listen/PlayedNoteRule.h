@@ -34,6 +34,12 @@ struct RuleSetup {
     double reattackJumpDb = 10.0;      // an attack rises at least this much, from quiet or over a note...
     double reattackWindowMs = 40.0;    // ...above the quietest frame of this span
     double reattackAfterMs = 100.0;    // over a note, not in its first part, which rises anyway
+    double reattackDipDb = 15.0;       // and out of a dip this far below the note's loudest: a
+                                       // flute's tremolo swells by 12 dB without a new attack
+    double reattackBelowPeakDb = 20.0; // a new note rises to near the last one's loudest; a swell
+                                       // in a release stays far below it
+    double tailGuardMs = 400.0;        // after a note has faded out, an attack must also rise
+                                       // reattackJumpDb over where it ended, for this long
     double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
     double idleFloorRiseDbPerS = 20.0; // and while no note is judged
 
@@ -91,6 +97,7 @@ private:
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
     std::optional<RuleEvent> endNote();
+    std::optional<RuleEvent> fadeOut(double timeMs, double endDb);
 
     RuleSetup setup_;
     std::optional<int> target_;
@@ -101,6 +108,8 @@ private:
     double onsetMs_ = 0.0;
     double quietSinceMs_ = -1.0;
     double lastTimeMs_ = 0.0;
+    double tailGuardDb_ = -120.0; // what an attack must reach while the last note's tail may swell
+    double tailGuardUntilMs_ = -1.0;
     Judgement last_{};
     bool hasJudgement_ = false;
     std::vector<Voiced> frames_;                          // since the onset
