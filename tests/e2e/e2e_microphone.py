@@ -106,6 +106,20 @@ def microphone_answers(binary):
         check(is_dark(p.pixel(note_head(-3))), "a wrong note keeps the question")
         check(near(p.pixel(GREEN_LAMP), GREEN_IDLE), "the green lamp stays idle after a wrong note")
         print("a wrong note lights red and keeps the question")
+
+        # The sound server dies and comes back: the microphone follows by itself, no menu opened.
+        d.restart_pulse()
+        d.pactl("set-default-source", "lirabel_null.monitor")
+        deadline = time.time() + 8
+        while not our_recordings(d) and time.time() < deadline:
+            time.sleep(0.1)
+        check(len(our_recordings(d)) == 1, "the microphone records again once the server is back")
+        time.sleep(1.2)
+        player = play(d, tone_wav(os.path.join(d.tmp, "b3.wav"), 59))
+        p.wait_for("the green lamp after the server came back", lambda: near(p.pixel(GREEN_LAMP), GREEN_LIT),
+                   timeout=2)
+        player.wait(10)
+        print("after a restart of the sound server the microphone answers again")
         p.close()
         deadline = time.time() + 3
         while our_recordings(d) and time.time() < deadline:

@@ -281,9 +281,9 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock) {
-    micInput_ = std::make_unique<MicrophoneInput>(app_, std::move(open), std::move(clock),
-                                                  [this] { syncFromModel(); });
+void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock, int retryMs) {
+    micInput_ = std::make_unique<MicrophoneInput>(
+        app_, std::move(open), std::move(clock), [this] { syncFromModel(); }, retryMs);
     micInput_->follow();
     syncListening();
 }

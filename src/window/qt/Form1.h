@@ -49,7 +49,8 @@ public:
     // The devices of answering by playing, after start-up has restored their choices. Without a
     // call the device items stay greyed.
     void attachMidiKeyboard(MidiKeyboardInput::Open open);
-    void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock);
+    void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock,
+                          int retryMs = MicrophoneInput::defaultRetryMs);
 
     // The context menu of the right button on the background, the staff or the clef: the two
     // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.

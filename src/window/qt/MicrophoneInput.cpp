@@ -7,6 +7,7 @@
 
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -49,8 +50,16 @@ std::vector<MicrophoneInput::Letter> MicrophoneInput::Mailbox::take() {
     return std::exchange(letters, {});
 }
 
-MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent)
-    : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)) {
+MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
+                                 int retryMs)
+    : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)),
+      retry_(new QTimer(this)) {
+    retry_->setSingleShot(true);
+    retry_->setInterval(retryMs);
+    QObject::connect(retry_, &QTimer::timeout, this, [this] {
+        follow();
+        if (afterEvent_) afterEvent_();
+    });
     // Until the server says otherwise the item can be chosen; opening it finds out.
     setListenDeviceAvailable(app_, source, static_cast<bool>(open_),
                              open_ ? "" : reasonFor(MicStatus::noServer));
@@ -155,7 +164,10 @@ void MicrophoneInput::onStatus(int generation, MicStatus status, bool recording)
     if (status == MicStatus::ready) {
         setListenDeviceAvailable(app_, source, true);
     } else {
-        if (recording) close();
+        if (recording) {
+            close();
+            retry_->start();
+        }
         setListenDeviceAvailable(app_, source, false, reasonFor(status));
     }
     if (afterEvent_) afterEvent_();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace lirabel::window {
 
@@ -36,7 +37,11 @@ public:
     // The steady clock the capture stamps its blocks with, in ms.
     using Clock = std::function<double()>;
 
-    MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent);
+    // While the tick is on and the recording failed (no server, no source, the device lost), it is
+    // tried again every `retryMs`, so the microphone comes back by itself, as the sound output does.
+    static constexpr int defaultRetryMs = 2000;
+    MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
+                    int retryMs = defaultRetryMs);
     ~MicrophoneInput() override;
     MicrophoneInput(const MicrophoneInput&) = delete;
     MicrophoneInput& operator=(const MicrophoneInput&) = delete;
@@ -82,8 +87,9 @@ private:
     std::shared_ptr<void> probe_;
     std::unique_ptr<Mailbox> mailbox_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    int generation_ = 0; // of the capture or probe opened last; moved on when a capture closes
-    int heardNote_ = -1; // the judged note still sounding, as the model holds it
+    QTimer* retry_ = nullptr; // the next try of a recording that failed
+    int generation_ = 0;      // of the capture or probe opened last; moved on when a capture closes
+    int heardNote_ = -1;      // the judged note still sounding, as the model holds it
 };
 
 } // namespace lirabel::window

@@ -14,8 +14,9 @@ namespace lirabel::test {
 using namespace std::chrono_literals;
 
 struct FakeMicrophone::Shared {
-    explicit Shared(Setup s) : setup(s) {}
+    explicit Shared(Setup s) : setup(s), recordAnswer(s.recordAnswer) {}
     const Setup setup;
+    std::atomic<Status> recordAnswer; // the server's answer to recordings opened from now on
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -82,7 +83,7 @@ public:
 
     Handle(std::shared_ptr<FakeMicrophone::Shared> shared, Samples samples, Report report, bool record)
         : shared_(std::move(shared)), samples_(std::move(samples)), report_(std::move(report)),
-          record_(record) {
+          record_(record), recordAnswer_(shared_->recordAnswer.load()) {
         ++shared_->live;
         if (shared_->setup.answerInsideOpen) {
             // Like a sound library that cannot be loaded: answered at once, no thread at all.
@@ -105,7 +106,7 @@ public:
 
 private:
     using Status = FakeMicrophone::Status;
-    Status finalAnswer() const { return record_ ? shared_->setup.recordAnswer : shared_->setup.probeAnswer; }
+    Status finalAnswer() const { return record_ ? recordAnswer_ : shared_->setup.probeAnswer; }
     void answer() {
         if (!record_) ++shared_->answers;
         if (report_) report_(finalAnswer());
@@ -170,7 +171,8 @@ private:
     Samples samples_;
     Report report_;
     const bool record_;
-    bool stop_ = false; // under shared_->mutex
+    const Status recordAnswer_; // what the server said to recordings when this one was opened
+    bool stop_ = false;         // under shared_->mutex
     std::thread thread_;
 };
 
@@ -202,6 +204,10 @@ void FakeMicrophone::sing(int note) {
 
 void FakeMicrophone::hush() {
     sing(-1);
+}
+
+void FakeMicrophone::answerRecordingsWith(Status status) {
+    shared_->recordAnswer = status;
 }
 
 void FakeMicrophone::report(Status status) {

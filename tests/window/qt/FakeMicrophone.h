@@ -49,6 +49,8 @@ public:
     void hush();
     // The live recording reports `status` with its next burst.
     void report(Status status);
+    // Recordings opened from now on report this once started (the server stopped, or back).
+    void answerRecordingsWith(Status status);
     // Blocks until the live recording has handed over `ms` more of sound, all of it after the last
     // sing, hush or report; false after a long wait in vain (no recording live, or a newer change).
     bool waitHeard(double ms);

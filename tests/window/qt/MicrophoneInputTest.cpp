@@ -31,15 +31,18 @@ constexpr int patienceMs = 20'000; // generous: the sanitizers slow the judge do
 // A window with a microphone behind a fake server. The fake comes first, so it outlives the
 // window, whose destruction drops (and joins) every handle.
 struct MicRun {
-    explicit MicRun(FakeMicrophone::Setup setup = {}, bool storedTick = false, bool attached = true)
-        : mic(setup), run(false) {
+    // Unless a test is about trying again, a failed recording is retried only by opening the menu.
+    static constexpr int neverRetryMs = 3'600'000;
+    explicit MicRun(FakeMicrophone::Setup setup = {}, bool storedTick = false, bool attached = true,
+                    int retryMs = neverRetryMs)
+        : mic(setup), run(false), retryMs(retryMs) {
         if (storedTick) run.t.profile.set("Listen", "Microphone", "1");
         run.t.profile.writes.clear();
         run.t.load();
         run.w().syncFromModel();
         if (attached) attach();
     }
-    void attach() { run.w().attachMicrophone(mic.open(), &FakeMicrophone::nowMs); }
+    void attach() { run.w().attachMicrophone(mic.open(), &FakeMicrophone::nowMs, retryMs); }
 
     Lirabel& app() { return run.t.app; }
     ListenItem& item() { return listenItem(run.t.app, microphone); }
@@ -80,6 +83,7 @@ struct MicRun {
 
     FakeMicrophone mic;
     WindowRun run;
+    int retryMs;
 };
 
 bool waitFor(const std::function<bool()>& done) {
@@ -242,6 +246,42 @@ TEST(MicrophoneInput, ADeviceLostWhileListeningGreysTheItemAndTheNextMenuTriesAg
     r.run.w().close();
     EXPECT_FALSE(r.listenWritten()) << "the kept tick is not rewritten";
     EXPECT_EQ(r.run.t.profile.readString("Listen", "Microphone", ""), "1");
+}
+
+// The server stopped, or the device gone: while the tick is on the recording is tried again on its
+// own, and the microphone listens again once the server answers, with no menu opened; closing the
+// window stops the tries.
+TEST(MicrophoneInput, AFailedRecordingIsTriedAgainUntilTheServerAnswers) {
+    constexpr int retryMs = 100;
+    FakeMicrophone::Setup noServer;
+    noServer.recordAnswer = Status::noServer;
+    MicRun r(noServer, true, true, retryMs);
+    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
+    EXPECT_EQ(r.item().reason, "サウンドサーバーがありません");
+    ASSERT_TRUE(waitFor([&] { return r.mic.recordings() >= 3; })) << "tried again while it fails";
+    EXPECT_LE(r.mic.live(), 1) << "each failed try is closed before the next";
+
+    r.mic.answerRecordingsWith(Status::ready);
+    ASSERT_TRUE(waitFor([&] { return r.item().available && r.markShown(); })) << "back by itself";
+    EXPECT_EQ(r.mic.live(), 1);
+
+    // Lost while listening: back by itself as well.
+    r.mic.answerRecordingsWith(Status::noSource);
+    r.mic.report(Status::lost);
+    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
+    ASSERT_TRUE(waitFor([&] { return r.item().reason == "マイクがありません"; })) << "tried again";
+    r.mic.answerRecordingsWith(Status::ready);
+    ASSERT_TRUE(waitFor([&] { return r.item().available && r.mic.live() == 1; }));
+
+    // The window closed while failing: no more tries. (A greyed item cannot be unticked.)
+    r.mic.answerRecordingsWith(Status::noServer);
+    r.mic.report(Status::lost);
+    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
+    r.run.w().close();
+    const int tries = r.mic.recordings();
+    QTest::qWait(5 * retryMs);
+    EXPECT_EQ(r.mic.recordings(), tries);
+    EXPECT_EQ(r.mic.live(), 0);
 }
 
 TEST(MicrophoneInput, WhatAClosedRecordingLeftBehindIsDropped) {
