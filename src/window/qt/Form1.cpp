@@ -118,7 +118,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     levelTimer_ = new QTimer(this);
     levelTimer_->setInterval(33);
     QObject::connect(levelTimer_, &QTimer::timeout, this, [this] {
-        if (micInput_) listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
+        if (!micInput_) return;
+        listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
+        listeningMark_->setMuted(micInput_->muted());
     });
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
@@ -298,6 +300,7 @@ void Form1::syncListening() {
     } else {
         levelTimer_->stop();
         listeningMark_->setFill(0.0);
+        listeningMark_->setMuted(false);
     }
 }
 

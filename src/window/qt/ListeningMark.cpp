@@ -22,6 +22,12 @@ void ListeningMark::setFill(double fill) {
     update();
 }
 
+void ListeningMark::setMuted(bool muted) {
+    if (muted == muted_) return;
+    muted_ = muted;
+    update();
+}
+
 void ListeningMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -29,8 +35,9 @@ void ListeningMark::paintEvent(QPaintEvent*) {
     const QRectF inside = outline.adjusted(1.5, 1.5, -1.5, -1.5);
     QRectF level = inside;
     level.setTop(inside.bottom() - inside.height() * fill_);
-    p.fillRect(level, palette().color(QPalette::Highlight));
-    p.setPen(QPen(palette().color(QPalette::WindowText), 1.0));
+    const QPalette::ColorGroup group = muted_ ? QPalette::Disabled : QPalette::Active;
+    p.fillRect(level, palette().color(group, muted_ ? QPalette::WindowText : QPalette::Highlight));
+    p.setPen(QPen(palette().color(group, QPalette::WindowText), 1.0));
     p.drawRoundedRect(outline, 2.0, 2.0);
 }
 

@@ -12,12 +12,17 @@ public:
     explicit ListeningMark(QWidget* parent);
     // 0 (empty) to 1 (full); repaints only when the fill moves by a visible amount.
     void setFill(double fill);
+    // Greyed while what it hears is not judged (the program's own note sounds), so a learner
+    // playing then sees why no lamp answers.
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double fill_ = 0.0;
+    bool muted_ = false;
 };
 
 } // namespace lirabel::window

@@ -148,6 +148,10 @@ void MicrophoneInput::refresh() {
     judge_->setReference(app_.form.listen.a4);
 }
 
+bool MicrophoneInput::muted() const {
+    return capture_ && clock_ && own_.mutes(clock_());
+}
+
 void MicrophoneInput::close() {
     capture_.reset(); // joins the capture thread: no block is judged after this
     // What it left in the mailbox belongs to a capture no longer open.

@@ -52,6 +52,8 @@ public:
     // The asked note and A4, from the model; cheap, called with every draw of the window.
     void refresh();
     bool listening() const { return capture_ != nullptr; }
+    // Whether what the microphone hears now is left unjudged: the program's own note sounds.
+    bool muted() const;
     // The input level of the latest block, dB full scale.
     double levelDb() const { return judge_ ? judge_->levelDb() : -120.0; }
 

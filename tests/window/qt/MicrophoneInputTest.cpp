@@ -47,11 +47,12 @@ struct MicRun {
     Lirabel& app() { return run.t.app; }
     ListenItem& item() { return listenItem(run.t.app, microphone); }
     // The mark has no meta-object of its own, so it is told from the window's other widgets by type.
-    bool markShown() {
+    window::ListeningMark& mark() {
         for (QWidget* w : run.w().findChildren<QWidget*>())
-            if (dynamic_cast<window::ListeningMark*>(w)) return w->isVisible();
+            if (auto* m = dynamic_cast<window::ListeningMark*>(w)) return *m;
         throw std::runtime_error("no listening mark");
     }
+    bool markShown() { return mark().isVisible(); }
     QMenu& menu() { return *run.w().showListenMenu(QPoint(10, 10)); }
     QAction& microphoneAction(QMenu& m) {
         for (QAction* a : m.actions())
@@ -369,11 +370,13 @@ TEST(MicrophoneInput, WhatSoundsWithTheProgramsOwnNoteIsNotJudged) {
         r.mic.hush();
         ASSERT_TRUE(r.mic.waitHeard(150)); // its end is in the mailbox with it
     };
+    EXPECT_TRUE(waitFor([&] { return r.mark().muted(); })) << "the mark shows it is not judging";
     sung();
     QTest::qWait(100);
     EXPECT_EQ(r.app().state.wrongCount, 0);
     const listen::MuteTimes own;
     ASSERT_TRUE(r.mic.waitHeard(own.releaseTailMs + own.marginMs));
+    EXPECT_TRUE(waitFor([&] { return !r.mark().muted(); })) << "and again once it judges";
     sung();
     EXPECT_TRUE(waitFor([&] { return r.app().state.wrongCount == 1 && !lampLit(r.app().form, Lamp::red); }));
 }
