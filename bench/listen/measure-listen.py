@@ -30,6 +30,7 @@ import wave
 sys.dont_write_bytecode = True  # nothing written beside the test scripts it borrows from
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 
 parser = argparse.ArgumentParser()
 parser.add_argument("builds", nargs="*", default=["build"])
@@ -41,31 +42,11 @@ builds = [os.path.abspath(b) for b in args.builds]
 os.environ.setdefault("LIRABEL_E2E_BIN", os.path.join(builds[0], "tests", "e2e"))
 from e2e_microphone import our_recordings, tone_wav  # noqa: E402
 from harness import Display, Program, ini_text  # noqa: E402
+from procstat import TICK, cpu_seconds, switches  # noqa: E402
 
-TICK = os.sysconf("SC_CLK_TCK")
 RATE = 48000
 # Staff (Option1), its widest range (Option2), and the instrument it sounds.
 STAFFS = ((0, 2, "piano"), (1, 2, "piano"), (2, 1, "trumpet"), (3, 1, "trumpet"), (4, 3, "flute"))
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
-
-
-def switches(pid):
-    """Context switches of every thread of the process so far."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
-            pass  # a thread that ended meanwhile
-    return total
 
 
 def thread_cpu(pid):

@@ -17,32 +17,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 builds = [os.path.abspath(b) for b in (sys.argv[1:] or ["build"])]
 os.environ.setdefault("LIRABEL_E2E_BIN", os.path.join(builds[0], "tests", "e2e"))
 from audio import levels  # noqa: E402
 from harness import Display, Program, ini_text  # noqa: E402
+from procstat import cpu_seconds, switches  # noqa: E402
 
-TICK = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
-
-
-def switches(pid):
-    """Context switches of every thread of the process so far."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
-            pass  # a thread that ended meanwhile
-    return total
 
 
 def idle_cost(build, rest=3.0, span=10.0):
