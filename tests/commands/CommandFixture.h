@@ -64,6 +64,14 @@ inline bool lit(const TestApp& t, Lamp l) {
     return lampLit(t.app.form, l);
 }
 
+// After a single answer: counted once, on the counter its judgement names, and shown there.
+inline void expectCountedOnce(const TestApp& t, bool correct) {
+    EXPECT_EQ(t.app.state.correctCount, correct ? 1 : 0);
+    EXPECT_EQ(t.app.state.wrongCount, correct ? 0 : 1);
+    EXPECT_EQ(t.app.form.label3[0].text, correct ? "1" : "0");
+    EXPECT_EQ(t.app.form.label3[1].text, correct ? "0" : "1");
+}
+
 struct Snapshot {
     int question, correct, wrong;
     std::string progress, correctText, wrongText;

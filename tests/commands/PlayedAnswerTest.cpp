@@ -64,10 +64,7 @@ TEST_P(PlayedJudgement, LightsItsLampAndMovesOnOnlyWhenThePlayedNoteEnds) {
     t.events.runUntilIdle();
 
     ASSERT_TRUE(checked);
-    EXPECT_EQ(t.app.state.correctCount, c.correct ? 1 : 0);
-    EXPECT_EQ(t.app.state.wrongCount, c.correct ? 0 : 1);
-    EXPECT_EQ(t.app.form.label3[0].text, c.correct ? "1" : "0");
-    EXPECT_EQ(t.app.form.label3[1].text, c.correct ? "0" : "1");
+    expectCountedOnce(t, c.correct);
     EXPECT_EQ(t.app.state.currentQuestion, c.correct ? 2 : 1);
     EXPECT_FALSE(lit(t, Lamp::green));
     EXPECT_FALSE(lit(t, Lamp::red));

@@ -4,6 +4,7 @@
 // they overlap what was heard, allowing for the time the capture took to deliver it.
 
 #include "listen/MicrophoneJudge.h"
+#include "HeardEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,6 @@ std::vector<float> toneAt(double note, double toneMs, double totalMs = 1500.0) {
     }
     return out;
 }
-
-struct Heard {
-    std::vector<RuleEvent> events;
-    int judged() const {
-        int n = 0;
-        for (const auto& e : events) n += e.kind == RuleEvent::Kind::judged;
-        return n;
-    }
-};
 
 // Feeds `samples` in blocks stamped on a clock where sample 0 was heard at `clockStartMs`: the
 // judge's own frame times count from zero, so only the stamps place them against the log.

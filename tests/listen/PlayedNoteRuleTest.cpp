@@ -3,6 +3,7 @@
 // mute for the program's own sound and the concert pitch.
 
 #include "listen/PlayedNoteRule.h"
+#include "HeardEvents.h"
 #include "listen/PitchScale.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@ struct Script {
     std::function<double(double)> levelDb = [](double) { return -20.0; };
     double lengthMs = 600.0;
     double a4Hz = 440.0;
-};
-
-struct Heard {
-    std::vector<RuleEvent> events;
-    int judged() const {
-        int n = 0;
-        for (const auto& e : events) n += e.kind == RuleEvent::Kind::judged;
-        return n;
-    }
-    const Judgement& first() const {
-        for (const auto& e : events)
-            if (e.kind == RuleEvent::Kind::judged) return e.judgement;
-        throw std::logic_error("no judgement");
-    }
 };
 
 constexpr double leadMs = 200.0;
