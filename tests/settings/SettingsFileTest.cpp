@@ -332,7 +332,7 @@ TEST_P(DamagedFile, StartsOnTheDefaultsForWhatIsDamagedAndKeepsTheRest) {
     // Permissions bite only an ordinary user; root reads and writes regardless of them.
     const bool permissionCase = c.setup == Setup::unreadableFile || c.setup == Setup::readOnlyFolder;
     if (!permissionCase) return body();
-    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
+    asOrdinaryUser(tmp.path(), body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
 // close changes a byte of it.
 TEST(SettingsFile, ReadOnlyFileIsFoundAsTheUserLeftIt) {
     TempFolder tmp;
-    const auto skipped = asOrdinaryUser(tmp.path(), [&] {
+    asOrdinaryUser(tmp.path(), [&] {
         const std::string folder = tmp / "exe";
         ::mkdir(folder.c_str(), 0755);
         const std::string path = folder + "/Lirabel.ini";
@@ -411,7 +411,6 @@ TEST(SettingsFile, ReadOnlyFileIsFoundAsTheUserLeftIt) {
         EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
         EXPECT_FALSE(std::filesystem::exists(tmp / "config"));
     });
-    if (skipped) GTEST_SKIP() << *skipped;
 }
 
 // Lirabel.ini beside the program as a link into a folder of dotfiles: every close updates the
@@ -494,7 +493,7 @@ TEST_P(SettingsElsewhere, ReadsTheOldFileAndWritesThePerUserFile) {
         EXPECT_EQ(TempFolder::names(bin), std::vector<std::string>{"Lirabel.ini"});
     };
     if (!c.folderReadOnly) return body();
-    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
+    asOrdinaryUser(tmp.path(), body);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsElsewhere,

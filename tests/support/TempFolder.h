@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A fresh folder under the test's build folder, removed with all it holds at the end, and the
-// small file helpers the settings tests share.
+// A fresh folder under the system's temporary folder ($TMPDIR, else /tmp), removed with all it
+// holds at the end, and the small file helpers the settings tests share. Not under the build
+// folder: a test that drops to another account hands this folder over, and that account cannot
+// reach a checkout that lies below a private folder (root's home, a mktemp -d).
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <cstdlib>
 #include <stdlib.h>
 
 namespace lirabel::test {
@@ -20,13 +21,14 @@ namespace lirabel::test {
 class TempFolder {
 public:
     TempFolder() {
-        // LIRABEL_TEST_TMPDIR lets a run as another user (to see permissions bite) pick its place.
-        const char* chosen = std::getenv("LIRABEL_TEST_TMPDIR");
-        const std::string base = chosen && *chosen ? chosen : LIRABEL_TEST_TMP;
-        std::filesystem::create_directories(base);
-        std::string pattern = base + "/settings-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/lirabel-test-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + pattern);
         path_ = pattern;
+        // mkdtemp makes it private; another account must be able to pass through it.
+        std::filesystem::permissions(
+            path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                       std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                       std::filesystem::perms::others_exec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

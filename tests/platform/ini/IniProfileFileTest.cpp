@@ -119,7 +119,7 @@ TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
     for (const Lock& lock : {Lock{"read-only folder", 0555, 0644}, Lock{"read-only file", 0755, 0444}}) {
         SCOPED_TRACE(lock.name);
         TempFolder tmp;
-        const auto skipped = asOrdinaryUser(tmp.path(), [&] {
+        asOrdinaryUser(tmp.path(), [&] {
             const std::string folder = tmp / "exe";
             ::mkdir(folder.c_str(), 0755);
             const std::string path = folder + "/Lirabel.ini";
@@ -137,7 +137,6 @@ TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
             EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
             ::chmod(folder.c_str(), 0755);
         });
-        if (skipped) GTEST_SKIP() << *skipped;
     }
 }
 
@@ -191,7 +190,7 @@ TEST_P(UnusablePath, ReadsTheDefaultAndWritesNothing) {
         c.check(path);
     };
     if (!c.needsOrdinaryUser) return body();
-    if (const auto skipped = asOrdinaryUser(tmp.path(), body)) GTEST_SKIP() << *skipped;
+    asOrdinaryUser(tmp.path(), body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
