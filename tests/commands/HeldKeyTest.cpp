@@ -113,7 +113,8 @@ TEST_P(HeldKeyTable, GivesWhatTheHeldKeyShouldAndNothingMore) {
     t.events.beforeEach = [&](const FakeEvents::Delivery& d) {
         if (d.repeat && !t.events.held(d.code)) ++staleRepeats;
     };
-    t.events.afterEach = [&](const FakeEvents::Delivery&) {
+    // k by name: clang 14 cannot capture a structured binding.
+    t.events.afterEach = [&, &k = k](const FakeEvents::Delivery&) {
         if (k.correct && lit(t, Lamp::red)) redAfterJudgement = true;
     };
     t.events.runUntilIdle(up + 3'000);

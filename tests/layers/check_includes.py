@@ -4,100 +4,107 @@
 
 Every folder of src/ and app/ is one layer; a file may include its own folder's headers and those
 of the folders its layer stands on (directly or through the ones below), nothing else. The
-toolkit-free layers may not include Qt at all. The map here is the one the link lines of the
-CMakeLists draw; the include roots make a wrong include fail to compile, this check names it.
+toolkit-free layers, those that stand on no part of Qt, may not include Qt at all. An include never
+climbs with "..", and one found beside the file counts for the folder it lands in.
 
-usage: check_includes.py [ROOT]   (ROOT defaults to the source tree this file lives in)
+The map is read from the file the build writes from the link lines of the CMakeLists
+(tests/layers/CMakeLists.txt): the include roots make a wrong include fail to compile, this check
+names it.
+
+usage: check_includes.py LAYER_GRAPH [ROOT]   (ROOT defaults to the source tree this file lives in)
 """
 import pathlib
 import re
 import sys
 
-# Each folder and the folders it stands on directly.
-LAYERS = {
-    "names": [],
-    "platform": ["names"],  # the seams' interfaces
-    "platform/ini": ["platform"],
-    "platform/audio": ["platform"],  # the synthesizer's own sound-server and ALSA outputs
-    "platform/fluidsynth": ["platform", "platform/audio"],
-    "platform/qt": ["platform"],
-    "pictures": ["names"],
-    "listen": ["platform"],
-    "core": ["platform", "names"],
-    "drill": ["core"],
-    "sound": ["core"],
-    "settings": ["core", "drill"],
-    "commands": ["drill", "sound", "listen"],  # a played answer's written pitch
-    "options": ["drill", "sound", "settings", "generated"],
-    "window/qt": ["commands", "options", "pictures", "platform/qt"],
-    "app": ["window/qt", "platform/ini", "platform/fluidsynth", "platform/qt"],
-    "generated": [],  # lirabel/Version.h, written by the build
-}
-
 # Include paths that name a layer differently from its folder.
 INCLUDE_FOLDER = {"lirabel": "generated"}
 
-# Layers that build and run without any part of Qt.
-TOOLKIT_FREE = {"names", "platform", "platform/ini", "platform/audio", "platform/fluidsynth", "listen", "core",
-                "drill", "sound", "settings", "commands", "options"}
+# The name in the map for linking any part of Qt.
+QT = "Qt"
+
+
+def read_graph(path):
+    """Each folder and the folders (and Qt) it stands on directly, from the build's layer graph."""
+    layers = {}
+    for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        layer, _, below = line.partition(":")
+        layers[layer.strip()] = below.split()
+    if not layers:
+        raise ValueError(f"{path} names no layer")
+    return layers
+
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z]*(?:/[^>]*)?)>", re.M)
 
 
-def below(layer):
-    """Every layer that layer stands on, directly or through others."""
-    seen, todo = set(), list(LAYERS[layer])
+def below(layers, layer):
+    """Every layer that layer stands on, directly or through others (Qt among them)."""
+    seen, todo = set(), list(layers[layer])
     while todo:
         name = todo.pop()
         if name not in seen:
             seen.add(name)
-            todo.extend(LAYERS[name])
+            todo.extend(layers.get(name, []))
     return seen
 
 
-def layer_of(relative):
+def layer_of(layers, relative):
     """The layer a source file belongs to: its deepest folder named in the map."""
     parts = relative.parent.parts
     if parts and parts[0] == "src":
         parts = parts[1:]
     for n in range(len(parts), 0, -1):
         name = "/".join(parts[:n])
-        if name in LAYERS:
+        if name in layers:
             return name
     return None
 
 
-def violations(root):
-    root = pathlib.Path(root)
+def violations(layers, root):
+    root = pathlib.Path(root).resolve()
     found = []
     files = sorted(p for top in ("src", "app") for p in (root / top).rglob("*") if p.suffix in (".h", ".cpp"))
     for path in files:
         relative = path.relative_to(root)
-        layer = layer_of(relative)
+        layer = layer_of(layers, relative)
         if layer is None:
             found.append(f"{relative}: its folder is in no layer of the map")
             continue
-        allowed = below(layer) | {layer}
+        under = below(layers, layer)
+        allowed = under | {layer}
         text = path.read_text(encoding="utf-8")
         for target in QUOTED.findall(text):
-            if (path.parent / target).exists():  # beside the file: its own folder
+            if ".." in pathlib.PurePosixPath(target).parts:
+                found.append(f"{relative}: includes {target}, which climbs with ..")
                 continue
-            folder = str(pathlib.PurePosixPath(target).parent)
-            folder = INCLUDE_FOLDER.get(folder, folder)
-            if folder not in LAYERS:
-                found.append(f"{relative}: includes {target}, which is in no layer of the map")
+            beside = path.parent / target
+            if beside.exists():  # found from the file's own folder: the layer of where it lands
+                folder = layer_of(layers, beside.resolve().relative_to(root))
+                shown = f"{target} (in {folder})"
+            else:
+                folder = str(pathlib.PurePosixPath(target).parent)
+                folder = INCLUDE_FOLDER.get(folder, folder)
+                shown = target
+            if folder not in layers:
+                found.append(f"{relative}: includes {shown}, which is in no layer of the map")
             elif folder not in allowed:
-                found.append(f"{relative}: includes {target}, but {layer} does not stand on {folder}")
-        if layer in TOOLKIT_FREE:
+                found.append(f"{relative}: includes {shown}, but {layer} does not stand on {folder}")
+        if QT not in under:
             for target in ANGLED.findall(text):
                 found.append(f"{relative}: includes <{target}>, but {layer} uses no Qt")
     return found
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2]
-    found = violations(root)
+    if len(sys.argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    root = sys.argv[2] if len(sys.argv) > 2 else pathlib.Path(__file__).resolve().parents[2]
+    found = violations(read_graph(sys.argv[1]), root)
     for line in found:
         print(line)
     if found:

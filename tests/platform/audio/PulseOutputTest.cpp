@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound server output against a private PulseAudio server: corked while idle (the renderer is
 // not called at all), running from a note-on, back by itself after the server was killed and
-// started again; a missing server answers at once and a hung one is given up on. The synthesizer's
-// count over the same outputs.
+// started again; a missing server answers at once and a hung one is given up on.
 
-#include "SynthRender.h"
+#include "Eventually.h"
 #include "TestSoundServer.h"
 
 #include "platform/audio/PulseOutput.h"
-#include "platform/fluidsynth/FluidSynthMidi.h"
-#include "sound/MidiMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -26,16 +22,6 @@ using platform::OpenOutcome;
 using platform::PulseOutput;
 using platform::StreamState;
 using namespace std::chrono_literals;
-
-// Polls `cond` until it holds or `limit` has passed: the server's answers come when they come.
-bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return cond();
-}
 
 constexpr platform::StreamControl::Timing quick{300, 200, 600};
 
@@ -147,47 +133,6 @@ TEST(PulseOutputWithoutServer, NoServerIsRefusedAtOnceAndAHungOneIsGivenUpOn) {
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(probe.reports, 1) << "no second attempt";
     }
-}
-
-platform::FluidSynthMidi::Options towards(const std::string& server) {
-    platform::FluidSynthMidi::Options o;
-    o.outputs = {{platform::AudioOutputChoice::Kind::soundServer, server}};
-    o.timing = quick;
-    o.countBound = 1500ms;
-    return o;
-}
-
-TEST_F(PulseOutputTest, TheSynthesizerCountsTheServerAndPlaysIntoIt) {
-    if (!soundFontInstalled()) GTEST_SKIP() << "no General MIDI soundfont installed";
-    platform::FluidSynthMidi midi(towards(server.address()));
-    midi.prepare();
-    ASSERT_EQ(midi.deviceCount(), 1);
-    const auto out = midi.openDefault();
-    ASSERT_NE(out, 0u);
-    midi.shortMessage(out, midi::programChange(midi::trumpet));
-    EXPECT_EQ(midi.outputState(), StreamState::corked);
-    midi.shortMessage(out, midi::noteOn(0));
-    EXPECT_TRUE(eventually([&] { return midi.outputState() == StreamState::running; }));
-    midi.shortMessage(out, midi::noteOff(0));
-    // The trumpet's release, then the idle time, then corked again.
-    EXPECT_TRUE(eventually([&] { return midi.outputState() == StreamState::corked; }));
-    midi.close(out);
-    EXPECT_EQ(midi.outputState(), std::nullopt);
-    midi.shortMessage(out, midi::noteOn(0)); // after close: dropped
-}
-
-TEST(FluidSynthMidiWithHungServer, CountsNoOutputWithinTheBoundAndClosesAtOnce) {
-    HungSocket hung;
-    auto options = towards(hung.address());
-    options.countBound = 300ms;
-    int waits = 0;
-    options.whileWaiting = [&waits] { ++waits; };
-    auto midi = std::make_unique<platform::FluidSynthMidi>(options);
-    midi->prepare();
-    EXPECT_EQ(midi->deviceCount(), 0);
-    EXPECT_GT(waits, 0) << "the window is given the chance to paint while the count is awaited";
-    EXPECT_EQ(midi->openDefault(), 0u);
-    midi.reset(); // returns: nothing waits for the server
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // and not rendering while idle, running from a note-on, stopped again once silent; a device that
 // does not exist is refused at once.
 
+#include "Eventually.h"
+
 #include "platform/audio/AlsaOutput.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 namespace lirabel::test {
@@ -20,15 +21,6 @@ using platform::AlsaOutput;
 using platform::OpenOutcome;
 using platform::StreamState;
 using namespace std::chrono_literals;
-
-bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return cond();
-}
 
 struct Probe {
     std::atomic<int> blocks{0};
