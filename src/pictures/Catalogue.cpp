@@ -38,12 +38,12 @@ std::span<const int> catalogueIds() {
     return allIds;
 }
 
-std::optional<NoteSpec> noteSpec(int id) {
+std::optional<NoteGlyph> noteGlyph(int id) {
     if (id <= 0) return std::nullopt; // 0 marks the empty cells of the table
     for (const NoteRow& row : noteRows) {
-        if (id == row.natural) return NoteSpec{row.step, Accidental::Natural};
-        if (id == row.flat) return NoteSpec{row.step, Accidental::Flat};
-        if (id == row.sharp) return NoteSpec{row.step, Accidental::Sharp};
+        if (id == row.natural) return NoteGlyph{row.step, Accidental::Natural};
+        if (id == row.flat) return NoteGlyph{row.step, Accidental::Flat};
+        if (id == row.sharp) return NoteGlyph{row.step, Accidental::Sharp};
     }
     return std::nullopt;
 }
@@ -59,33 +59,34 @@ std::optional<Family> familyOf(int id) {
     }
     if (id > picture::blankSyllable && id <= picture::syllableSi) return Family::Syllable;
     if (id > picture::blankFingering && id <= picture::fingering123) return Family::Fingering;
-    if (noteSpec(id)) return Family::Note;
+    if (noteGlyph(id)) return Family::Note;
     return std::nullopt;
 }
 
-std::optional<SyllableSpec> syllableSpec(int id) {
+std::optional<SyllableGlyph> syllableGlyph(int id) {
     // Columns and rows of each drawing.
     switch (id) {
-    case picture::syllableDo: return SyllableSpec{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
-    case picture::syllableRe: return SyllableSpec{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
-    case picture::syllableMi: return SyllableSpec{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
-    case picture::syllableFa: return SyllableSpec{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
-    case picture::syllableSo: return SyllableSpec{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
-    case picture::syllableLa: return SyllableSpec{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
-    case picture::syllableSi: return SyllableSpec{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
+    case picture::syllableDo: return SyllableGlyph{QStringLiteral("ド"), {}, {3, 4, 22, 37}};
+    case picture::syllableRe: return SyllableGlyph{QStringLiteral("レ"), {}, {1, 7, 24, 33}};
+    case picture::syllableMi: return SyllableGlyph{QStringLiteral("ミ"), {}, {2, 4, 19, 35}};
+    case picture::syllableFa:
+        return SyllableGlyph{QStringLiteral("フ"), QStringLiteral("ァ"), {1, 0, 25, 37}};
+    case picture::syllableSo: return SyllableGlyph{QStringLiteral("ソ"), {}, {2, 5, 23, 34}};
+    case picture::syllableLa: return SyllableGlyph{QStringLiteral("ラ"), {}, {1, 4, 23, 36}};
+    case picture::syllableSi: return SyllableGlyph{QStringLiteral("シ"), {}, {0, 6, 25, 34}};
     default: return std::nullopt;
     }
 }
 
-std::optional<FingeringSpec> fingeringSpec(int id) {
+std::optional<FingeringGlyph> fingeringGlyph(int id) {
     switch (id) {
-    case picture::fingeringOpen: return FingeringSpec{'0', false, false};
-    case picture::fingering13: return FingeringSpec{'1', false, true};
-    case picture::fingering12: return FingeringSpec{'1', true, false};
-    case picture::fingering1: return FingeringSpec{'1', false, false};
-    case picture::fingering2: return FingeringSpec{std::nullopt, true, false};
-    case picture::fingering23: return FingeringSpec{std::nullopt, true, true};
-    case picture::fingering123: return FingeringSpec{'1', true, true};
+    case picture::fingeringOpen: return FingeringGlyph{'0', false, false};
+    case picture::fingering13: return FingeringGlyph{'1', false, true};
+    case picture::fingering12: return FingeringGlyph{'1', true, false};
+    case picture::fingering1: return FingeringGlyph{'1', false, false};
+    case picture::fingering2: return FingeringGlyph{std::nullopt, true, false};
+    case picture::fingering23: return FingeringGlyph{std::nullopt, true, true};
+    case picture::fingering123: return FingeringGlyph{'1', true, true};
     default: return std::nullopt;
     }
 }

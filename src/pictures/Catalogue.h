@@ -15,7 +15,9 @@ enum class Family { Staff, TrebleClef, BassClef, Note, BlankSyllable, Syllable, 
 
 enum class Accidental { Natural, Flat, Sharp };
 
-struct NoteSpec {
+// What a note picture draws: its head on a step of the staff (0 the bottom line, one per line or
+// space) and the sign before it.
+struct NoteGlyph {
     int step = 0;
     Accidental accidental = Accidental::Natural;
 };
@@ -25,14 +27,15 @@ struct PixelBox {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-struct SyllableSpec {
+// What a syllable picture draws.
+struct SyllableGlyph {
     QString large; // the syllable, or its large kana
     QString small; // the small kana after it (ファ), else empty
     PixelBox box;  // the columns and rows the drawing fills
 };
 
 // The digit places of a fingering picture: top (0 or 1), middle (2), bottom (3).
-struct FingeringSpec {
+struct FingeringGlyph {
     std::optional<char> top;
     bool middle = false;
     bool bottom = false;
@@ -42,8 +45,8 @@ struct FingeringSpec {
 std::span<const int> catalogueIds();
 
 std::optional<Family> familyOf(int id);
-std::optional<NoteSpec> noteSpec(int id);
-std::optional<SyllableSpec> syllableSpec(int id);
-std::optional<FingeringSpec> fingeringSpec(int id);
+std::optional<NoteGlyph> noteGlyph(int id);
+std::optional<SyllableGlyph> syllableGlyph(int id);
+std::optional<FingeringGlyph> fingeringGlyph(int id);
 
 } // namespace lirabel::pictures

@@ -71,7 +71,7 @@ QPainterPath cueLedgerLines(int step) {
 
 } // namespace
 
-std::optional<NoteSpec> spellWritten(int midi, Clef clef, bool preferFlat) {
+std::optional<NoteGlyph> spellWritten(int midi, Clef clef, bool preferFlat) {
     const int octave = floorDiv(midi, 12);
     const int pitchClass = midi - 12 * octave;
     int letter = letterOf[pitchClass];
@@ -88,14 +88,14 @@ std::optional<NoteSpec> spellWritten(int midi, Clef clef, bool preferFlat) {
     }
     const int step = 7 * letterOctave + letter - bottomLine(clef);
     if (step < lowestStep || step > highestStep) return std::nullopt;
-    return NoteSpec{step, accidental};
+    return NoteGlyph{step, accidental};
 }
 
 QRect heardNoteArea() {
     return QRect(QPoint(heardLeft, 1), QPoint(heardRight, staffHeight - 2));
 }
 
-void paintHeardNote(QPainter& painter, const NoteSpec& note) {
+void paintHeardNote(QPainter& painter, const NoteGlyph& note) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(heardNoteArea());

@@ -26,7 +26,7 @@ inline const QColor heardInk{128, 128, 128};
 // A written note (a MIDI number) as a step on the clef: a natural where it is one, else a sharp
 // on the step below or, with `preferFlat`, a flat on the step above. Nothing when the step lies
 // outside the steps the staff picture can show.
-std::optional<NoteSpec> spellWritten(int midi, Clef clef, bool preferFlat);
+std::optional<NoteGlyph> spellWritten(int midi, Clef clef, bool preferFlat);
 
 // The box, in a staff picture's logical pixels, that any played note stays within: right of every
 // asked head and inside the picture's border.
@@ -34,6 +34,6 @@ QRect heardNoteArea();
 
 // Fills the played note's ledger lines, head and accidental in `heardInk`, in a staff picture's
 // logical pixels.
-void paintHeardNote(QPainter& painter, const NoteSpec& note);
+void paintHeardNote(QPainter& painter, const NoteGlyph& note);
 
 } // namespace lirabel::pictures

@@ -47,9 +47,9 @@ QImage drawPicture(int id, qreal devicePixelRatio) {
         painter.fillPath(staffLinesPath(geometry::clefWidth), Qt::black);
         painter.fillPath(bassClefPath(), Qt::black);
         break;
-    case Family::Note: paintNote(painter, *noteSpec(id)); break;
-    case Family::Syllable: painter.fillPath(syllablePath(*syllableSpec(id)), Qt::black); break;
-    case Family::Fingering: painter.fillPath(fingeringPath(*fingeringSpec(id)), Qt::black); break;
+    case Family::Note: paintNote(painter, *noteGlyph(id)); break;
+    case Family::Syllable: painter.fillPath(syllablePath(*syllableGlyph(id)), Qt::black); break;
+    case Family::Fingering: painter.fillPath(fingeringPath(*fingeringGlyph(id)), Qt::black); break;
     case Family::BlankSyllable:
     case Family::BlankFingering: break;
     }

@@ -146,7 +146,7 @@ QPainterPath flatPath(int step) {
     return onStepZero.translated(0, stepRow(step) - stepRow(0));
 }
 
-void paintNote(QPainter& painter, const NoteSpec& note) {
+void paintNote(QPainter& painter, const NoteGlyph& note) {
     // Each part is filled on its own, so that no winding of one part cancels another where they meet.
     painter.fillPath(staffLinesPath(staffWidth), Qt::black);
     painter.fillPath(ledgerLinesPath(note.step), Qt::black);

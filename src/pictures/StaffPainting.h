@@ -24,6 +24,6 @@ QPainterPath sharpPath(int step);
 QPainterPath flatPath(int step);
 
 // Fills the staff lines and the whole note of `note` in black.
-void paintNote(QPainter& painter, const NoteSpec& note);
+void paintNote(QPainter& painter, const NoteGlyph& note);
 
 } // namespace lirabel::pictures

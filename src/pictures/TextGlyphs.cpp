@@ -35,7 +35,7 @@ QPainterPath textOutline(const QFont& font, const QString& text) {
 
 } // namespace
 
-QPainterPath syllablePath(const SyllableSpec& syllable) {
+QPainterPath syllablePath(const SyllableGlyph& syllable) {
     // Each outline is scaled into its box on its own in x and y: a per-glyph font stretch
     // (the boxes are taller than the font's em square is), which never clips, ファ included.
     const QFont font = outlineFont({QString::fromLatin1(syllableFontFamily)}, QFont::Normal);
@@ -53,7 +53,7 @@ QPainterPath syllablePath(const SyllableSpec& syllable) {
     return path;
 }
 
-QPainterPath fingeringPath(const FingeringSpec& fingering) {
+QPainterPath fingeringPath(const FingeringGlyph& fingering) {
     // Bold: at 14 pixels the regular weight's hairlines come out grey rather than black.
     const QFont font = outlineFont(
         {QString::fromLatin1(digitFontFamily), QString::fromLatin1(digitFallbackFamily)}, QFont::Bold);

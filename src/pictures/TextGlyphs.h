@@ -15,7 +15,7 @@ inline constexpr const char* syllableFontFamily = "Noto Sans CJK JP";
 inline constexpr const char* digitFontFamily = "Noto Serif CJK JP";
 inline constexpr const char* digitFallbackFamily = "DejaVu Serif";
 
-QPainterPath syllablePath(const SyllableSpec& syllable);
-QPainterPath fingeringPath(const FingeringSpec& fingering);
+QPainterPath syllablePath(const SyllableGlyph& syllable);
+QPainterPath fingeringPath(const FingeringGlyph& fingering);
 
 } // namespace lirabel::pictures

@@ -40,49 +40,44 @@ TEST(PictureAccidental, TheFlatOnStepPlusElevenReachesRow57) {
     EXPECT_EQ(flat->bottom(), 103);
 }
 
-TEST(PictureAccidental, EverySharpFillsColumns12To29From26RowsAboveItsHeadTo25Below) {
-    for (int id : catalogueIds()) {
-        const auto note = noteSpec(id);
-        if (!note || note->accidental != Accidental::Sharp) continue;
-        SCOPED_TRACE(id);
-        const int row = stepRow(note->step);
-        const auto sharp = boundsIn(picture(id), box(0, 0, searchRight(note->step), 289), noteInk);
-        ASSERT_TRUE(sharp);
-        EXPECT_EQ(sharp->left(), 12);
-        EXPECT_EQ(sharp->right(), 29);
-        // Staff lines may cover the sharp's first or last row.
-        EXPECT_GE(sharp->top(), row - 26);
-        EXPECT_LE(sharp->top(), row - 26 + 3);
-        EXPECT_LE(sharp->bottom(), row + 25);
-        EXPECT_GE(sharp->bottom(), row + 25 - 3);
-    }
-}
+// Each sign's columns and its reach above and below its head's row; staff lines may cover its first
+// or last row, so top and bottom may lie up to three rows inside.
+struct Sign {
+    Accidental accidental;
+    int left, right;
+    int above, below;
+    bool loopAtTheHead; // the flat's loop, its widest part (columns 24 to 28), at the head's height
+};
 
-TEST(PictureAccidental, EveryFlatFillsColumns10To28From33RowsAboveItsHeadTo13Below) {
-    for (int id : catalogueIds()) {
-        const auto note = noteSpec(id);
-        if (!note || note->accidental != Accidental::Flat) continue;
-        SCOPED_TRACE(id);
-        const int row = stepRow(note->step);
-        const auto flat = boundsIn(picture(id), box(0, 0, searchRight(note->step), 289), noteInk);
-        ASSERT_TRUE(flat);
-        EXPECT_EQ(flat->left(), 10);
-        EXPECT_EQ(flat->right(), 28);
-        EXPECT_GE(flat->top(), row - 33);
-        EXPECT_LE(flat->top(), row - 33 + 3);
-        EXPECT_LE(flat->bottom(), row + 13);
-        EXPECT_GE(flat->bottom(), row + 13 - 3);
-        // The loop, the flat's widest part, lies at the head's height.
-        const auto loop = boundsIn(picture(id), box(24, 0, 28, 289), noteInk);
-        ASSERT_TRUE(loop);
-        EXPECT_GE(loop->top(), row - 10);
-        EXPECT_LE(loop->bottom(), row + 10);
+TEST(PictureAccidental, EverySharpAndFlatFillsItsColumnsAndRowsAroundItsHead) {
+    for (const Sign& sign :
+         {Sign{Accidental::Sharp, 12, 29, 26, 25, false}, Sign{Accidental::Flat, 10, 28, 33, 13, true}}) {
+        for (int id : catalogueIds()) {
+            const auto note = noteGlyph(id);
+            if (!note || note->accidental != sign.accidental) continue;
+            SCOPED_TRACE(id);
+            const int row = stepRow(note->step);
+            const auto bounds = boundsIn(picture(id), box(0, 0, searchRight(note->step), 289), noteInk);
+            ASSERT_TRUE(bounds);
+            EXPECT_EQ(bounds->left(), sign.left);
+            EXPECT_EQ(bounds->right(), sign.right);
+            EXPECT_GE(bounds->top(), row - sign.above);
+            EXPECT_LE(bounds->top(), row - sign.above + 3);
+            EXPECT_LE(bounds->bottom(), row + sign.below);
+            EXPECT_GE(bounds->bottom(), row + sign.below - 3);
+            if (sign.loopAtTheHead) {
+                const auto loop = boundsIn(picture(id), box(24, 0, 28, 289), noteInk);
+                ASSERT_TRUE(loop);
+                EXPECT_GE(loop->top(), row - 10);
+                EXPECT_LE(loop->bottom(), row + 10);
+            }
+        }
     }
 }
 
 TEST(PictureAccidental, NaturalsCarryNone) {
     for (int id : catalogueIds()) {
-        const auto note = noteSpec(id);
+        const auto note = noteGlyph(id);
         if (!note || note->accidental != Accidental::Natural) continue;
         SCOPED_TRACE(id);
         EXPECT_FALSE(accidentalBounds(id));

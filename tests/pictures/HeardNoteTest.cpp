@@ -24,27 +24,27 @@ struct Spelling {
     int midi;
     Clef clef;
     bool preferFlat;
-    std::optional<NoteSpec> want;
+    std::optional<NoteGlyph> want;
 };
 
 TEST(HeardNoteSpelling, NaturalsSharpsAndFlatsOnEitherClef) {
     const std::vector<Spelling> table = {
-        {64, Clef::treble, false, NoteSpec{0, Accidental::Natural}},  // E4, the bottom line
-        {64, Clef::treble, true, NoteSpec{0, Accidental::Natural}},   // a natural stays one
-        {66, Clef::treble, false, NoteSpec{1, Accidental::Sharp}},    // F#4
-        {66, Clef::treble, true, NoteSpec{2, Accidental::Flat}},      // Gb4
-        {60, Clef::treble, false, NoteSpec{-2, Accidental::Natural}}, // C4 on the first ledger line
-        {70, Clef::treble, true, NoteSpec{4, Accidental::Flat}},      // Bb4 on the middle line
-        {70, Clef::treble, false, NoteSpec{3, Accidental::Sharp}},    // A#4
-        {72, Clef::treble, false, NoteSpec{5, Accidental::Natural}},  // C5: the octave is kept
-        {52, Clef::treble, false, NoteSpec{-7, Accidental::Natural}}, // E3, the lowest step
-        {51, Clef::treble, true, NoteSpec{-7, Accidental::Flat}},     // Eb3
-        {51, Clef::treble, false, std::nullopt},                      // D#3 lies below it
-        {96, Clef::treble, false, NoteSpec{19, Accidental::Natural}}, // C7, the highest step
-        {97, Clef::treble, true, std::nullopt},                       // Db7 lies above it
-        {43, Clef::bass, false, NoteSpec{0, Accidental::Natural}},    // G2, the bass bottom line
-        {60, Clef::bass, false, NoteSpec{10, Accidental::Natural}},   // C4 above the bass staff
-        {42, Clef::bass, false, NoteSpec{-1, Accidental::Sharp}},     // F#2
+        {64, Clef::treble, false, NoteGlyph{0, Accidental::Natural}},  // E4, the bottom line
+        {64, Clef::treble, true, NoteGlyph{0, Accidental::Natural}},   // a natural stays one
+        {66, Clef::treble, false, NoteGlyph{1, Accidental::Sharp}},    // F#4
+        {66, Clef::treble, true, NoteGlyph{2, Accidental::Flat}},      // Gb4
+        {60, Clef::treble, false, NoteGlyph{-2, Accidental::Natural}}, // C4 on the first ledger line
+        {70, Clef::treble, true, NoteGlyph{4, Accidental::Flat}},      // Bb4 on the middle line
+        {70, Clef::treble, false, NoteGlyph{3, Accidental::Sharp}},    // A#4
+        {72, Clef::treble, false, NoteGlyph{5, Accidental::Natural}},  // C5: the octave is kept
+        {52, Clef::treble, false, NoteGlyph{-7, Accidental::Natural}}, // E3, the lowest step
+        {51, Clef::treble, true, NoteGlyph{-7, Accidental::Flat}},     // Eb3
+        {51, Clef::treble, false, std::nullopt},                       // D#3 lies below it
+        {96, Clef::treble, false, NoteGlyph{19, Accidental::Natural}}, // C7, the highest step
+        {97, Clef::treble, true, std::nullopt},                        // Db7 lies above it
+        {43, Clef::bass, false, NoteGlyph{0, Accidental::Natural}},    // G2, the bass bottom line
+        {60, Clef::bass, false, NoteGlyph{10, Accidental::Natural}},   // C4 above the bass staff
+        {42, Clef::bass, false, NoteGlyph{-1, Accidental::Sharp}},     // F#2
         {0, Clef::treble, false, std::nullopt},
         {-5, Clef::bass, true, std::nullopt},
         {127, Clef::bass, false, std::nullopt},
@@ -61,7 +61,7 @@ TEST(HeardNoteSpelling, NaturalsSharpsAndFlatsOnEitherClef) {
 }
 
 // An asked note's picture with the played note painted over it, as the window shows it.
-QImage withHeard(int askedId, const NoteSpec& heard, qreal ratio) {
+QImage withHeard(int askedId, const NoteGlyph& heard, qreal ratio) {
     QImage image = picture(askedId, ratio).copy();
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
@@ -74,8 +74,8 @@ bool isHeardInk(const QImage& image, int x, int y) {
 }
 
 // Every step the staff can show, with each accidental, over the empty staff.
-std::vector<NoteSpec> everyHeardNote() {
-    std::vector<NoteSpec> notes;
+std::vector<NoteGlyph> everyHeardNote() {
+    std::vector<NoteGlyph> notes;
     for (int step = -7; step <= 19; ++step)
         for (Accidental a : {Accidental::Natural, Accidental::Sharp, Accidental::Flat})
             notes.push_back({step, a});
@@ -90,7 +90,7 @@ TEST(HeardNotePainting, StaysInItsColumnsAtEveryRatio) {
         const QRect inDevice(
             int(std::floor(area.left() * ratio)) - 1, int(std::floor(area.top() * ratio)) - 1,
             int(std::ceil(area.width() * ratio)) + 2, int(std::ceil(area.height() * ratio)) + 2);
-        for (const NoteSpec& note : everyHeardNote()) {
+        for (const NoteGlyph& note : everyHeardNote()) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << " step " << note.step << " accidental "
                                             << int(note.accidental));
             const QImage shown = withHeard(101, note, ratio);
@@ -109,17 +109,17 @@ TEST(HeardNotePainting, StaysInItsColumnsAtEveryRatio) {
 TEST(HeardNotePainting, LeavesEveryAskedNoteUntouched) {
     // Right of column 64 no asked head reaches; its ledger lines may, and stay drawn.
     for (int asked : catalogueIds()) {
-        if (!noteSpec(asked)) continue;
+        if (!noteGlyph(asked)) continue;
         SCOPED_TRACE(asked);
         const QImage plain = picture(asked, 1.0);
-        const QImage shown = withHeard(asked, {noteSpec(asked)->step, Accidental::Sharp}, 1.0);
+        const QImage shown = withHeard(asked, {noteGlyph(asked)->step, Accidental::Sharp}, 1.0);
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x <= 64; ++x) ASSERT_EQ(shown.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
     }
 }
 
 TEST(HeardNotePainting, HeadSitsOnItsStepAndAccidentalBeforeIt) {
-    for (const NoteSpec& note : everyHeardNote()) {
+    for (const NoteGlyph& note : everyHeardNote()) {
         SCOPED_TRACE(testing::Message() << "step " << note.step << " accidental " << int(note.accidental));
         const QImage shown = withHeard(101, note, 1.0);
         const int row = stepRow(note.step);

@@ -25,27 +25,18 @@ std::vector<int> notesBetween(int first, int last) {
     return ids;
 }
 
-TEST(PictureSlots, Notes201To206DrawInsideTheLowerSlot) {
-    for (int id : notesBetween(201, 206)) {
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(anyNoteInk(picture(id), lowerSlot));
-        EXPECT_FALSE(anyNoteInk(picture(id), upperSlot));
-    }
-}
-
-TEST(PictureSlots, Notes241To251DrawInsideTheUpperSlot) {
-    for (int id : notesBetween(241, 251)) {
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(anyNoteInk(picture(id), upperSlot));
-        EXPECT_FALSE(anyNoteInk(picture(id), lowerSlot));
-    }
-}
-
-TEST(PictureSlots, Notes207To240TouchNeitherSlot) {
-    for (int id : notesBetween(207, 240)) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(anyNoteInk(picture(id), upperSlot));
-        EXPECT_FALSE(anyNoteInk(picture(id), lowerSlot));
+TEST(PictureSlots, EachRangeOfNotesDrawsInsideItsSlotOnly) {
+    struct Range {
+        int first, last;
+        bool inUpper, inLower;
+    };
+    for (const Range& r :
+         {Range{201, 206, false, true}, Range{207, 240, false, false}, Range{241, 251, true, false}}) {
+        for (int id : notesBetween(r.first, r.last)) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(anyNoteInk(picture(id), upperSlot), r.inUpper);
+            EXPECT_EQ(anyNoteInk(picture(id), lowerSlot), r.inLower);
+        }
     }
 }
 

@@ -131,7 +131,7 @@ TEST(PictureStem, StepPlusFourHasItsStemDownOnTheLeftInColumns41To44) {
 TEST(PictureStem, IsSeventyFivePixelsLongOnEveryNote) {
     for (int id : noteIds()) {
         SCOPED_TRACE(id);
-        const int step = noteSpec(id)->step;
+        const int step = noteGlyph(id)->step;
         const QImage& image = picture(id);
         const int x = step <= 3 ? 61 : 42;
         const int top = step <= 3 ? stepRow(step) - 71 : stepRow(step) - 4;
@@ -163,7 +163,7 @@ TEST(PictureHead, IsCentredOnItsStepsRowOnEveryNote) {
     // of both stems and of the accidentals.
     for (int id : noteIds()) {
         SCOPED_TRACE(id);
-        const int step = noteSpec(id)->step;
+        const int step = noteGlyph(id)->step;
         const int row = stepRow(step);
         const std::vector<int> lines = lineRowsOfStep(step);
         const auto isLine = [&lines](int y) {

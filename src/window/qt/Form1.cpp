@@ -306,10 +306,10 @@ void Form1::syncListening() {
 
 void Form1::syncHeardNote() {
     const Form& f = app_.form;
-    std::optional<pictures::NoteSpec> note;
+    std::optional<pictures::NoteGlyph> note;
     if (f.heardHead && f.image1.visible) {
         // Spelled on the shown clef, with flats where the asked note is written with one.
-        const auto asked = pictures::noteSpec(f.image1.picture);
+        const auto asked = pictures::noteGlyph(f.image1.picture);
         const bool preferFlat = asked && asked->accidental == pictures::Accidental::Flat;
         const auto clef = pictures::familyOf(f.image2.picture) == pictures::Family::BassClef
                               ? pictures::Clef::bass

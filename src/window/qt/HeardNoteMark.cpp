@@ -18,8 +18,8 @@ HeardNoteMark::HeardNoteMark(QWidget* parent, QPoint staffTopLeft) : QWidget(par
     QWidget::hide();
 }
 
-void HeardNoteMark::setNote(std::optional<pictures::NoteSpec> note) {
-    const auto same = [](const pictures::NoteSpec& a, const pictures::NoteSpec& b) {
+void HeardNoteMark::setNote(std::optional<pictures::NoteGlyph> note) {
+    const auto same = [](const pictures::NoteGlyph& a, const pictures::NoteGlyph& b) {
         return a.step == b.step && a.accidental == b.accidental;
     };
     if (note.has_value() == note_.has_value() && (!note || same(*note, *note_))) return;

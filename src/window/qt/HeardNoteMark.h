@@ -18,14 +18,14 @@ public:
     // Placed over the staff picture, whose top-left corner is `staffTopLeft` in the parent.
     HeardNoteMark(QWidget* parent, QPoint staffTopLeft);
     // Shows the note (step and accidental on the staff picture), or nothing; repaints on change.
-    void setNote(std::optional<pictures::NoteSpec> note);
-    std::optional<pictures::NoteSpec> note() const { return note_; }
+    void setNote(std::optional<pictures::NoteGlyph> note);
+    std::optional<pictures::NoteGlyph> note() const { return note_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<pictures::NoteSpec> note_;
+    std::optional<pictures::NoteGlyph> note_;
 };
 
 } // namespace lirabel::window
