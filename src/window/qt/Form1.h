@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,9 +53,14 @@ public:
     void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock,
                           int retryMs = MicrophoneInput::defaultRetryMs);
 
-    // The context menu of the right button on the background, the staff or the clef: the two
-    // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.
+    // The context menu of the right button on the background, the staff or the clef: the staff,
+    // the range, the five check boxes, the two device ticks and the reference pitch. Shown without
+    // blocking, so a command that waits goes on.
     QMenu* showListenMenu(const QPoint& globalPos);
+
+    // The same menu from the menu key or Shift+F10, at the staff with its first item selected; only
+    // while no command runs (nothing is opened, and nullptr returned, otherwise).
+    QMenu* openMenuFromKeyboard();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +71,8 @@ protected:
 private:
     void preview(QEvent& event);
     void connectClicks();
+    // Runs a change of a choice as the user's click on its control, then parks the focus.
+    void runAsClick(const std::function<void()>& change);
 
     struct LabelView {
         QLabel* widget;
