@@ -9,6 +9,7 @@
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
+#include "window/qt/Form1Accessibility.h"
 #include "window/qt/HeardNoteMark.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
@@ -129,6 +130,11 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
         listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
         listeningMark_->setMuted(micInput_->muted());
     });
+    accessibility_ = std::make_unique<Form1Accessibility>(
+        *this, c_, *listeningMark_, *heardNote_, [this](LabelButton button) {
+            QMetaObject::invokeMethod(
+                this, [this, button] { pressLabelButton(button); }, Qt::QueuedConnection);
+        });
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -224,6 +230,8 @@ void Form1::syncFromModel() {
     syncChoices();
     syncListening();
 
+    if (accessibility_) accessibility_->sync(f);
+
     if (f.parkFocusCount != shownParkCount_) {
         shownParkCount_ = f.parkFocusCount;
         c_.picture2->setFocus(Qt::OtherFocusReason);
@@ -294,6 +302,12 @@ void Form1::mousePressEvent(QMouseEvent* event) {
         parkFocus(app_.form);
         syncFromModel();
     }
+}
+
+void Form1::pressLabelButton(LabelButton button) {
+    if (app_.closed) return;
+    labelMouseDown(app_, button, 1);
+    syncFromModel();
 }
 
 void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock, int retryMs) {
@@ -390,6 +404,7 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A new desktop palette changes the system colours of the looks.
     if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
+    if (event->type() == QEvent::LanguageChange && accessibility_) accessibility_->retranslate(app_.form);
     // Where key state is tracked from our own events, a key let go in another window would
     // otherwise stay down for ever and hold its note.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && keyState_)

@@ -24,6 +24,7 @@ class QtEventPlatform;
 
 namespace lirabel::window {
 
+class Form1Accessibility;
 class HeardNoteMark;
 class KeyPreview;
 class ListeningMark;
@@ -61,6 +62,10 @@ public:
     // The same menu from the menu key or Shift+F10, at the staff with its first item selected; only
     // while no command runs (nothing is opened, and nullptr returned, otherwise).
     QMenu* openMenuFromKeyboard();
+
+    // A screen reader pressed a label button: its command runs as for a left-button press, from
+    // the event loop rather than inside the reader's request.
+    void pressLabelButton(LabelButton button);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +110,7 @@ private:
     ListeningMark* listeningMark_ = nullptr;
     HeardNoteMark* heardNote_ = nullptr;
     QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
+    std::unique_ptr<Form1Accessibility> accessibility_;
 };
 
 } // namespace lirabel::window
