@@ -113,8 +113,29 @@ void Form1Accessibility::set(QWidget* widget, const QString& name, const QString
     }
 }
 
+Form1Accessibility::Inputs Form1Accessibility::inputsOf(const Form& f) const {
+    Inputs in;
+    const ImageControl* images[] = {&f.image1, &f.image2, &f.image3[0], &f.image3[1], &f.image4};
+    for (std::size_t i = 0; i < 5; ++i) {
+        in.pictures[2 * i] = images[i]->picture;
+        in.pictures[2 * i + 1] = images[i]->visible ? 1 : 0;
+    }
+    in.lamps = f.shape1Lit;
+    in.progress = f.label2.text;
+    in.correct = f.label3[0].text;
+    in.wrong = f.label3[1].text;
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        in.captions[static_cast<std::size_t>(b.button)] = b.labels[1]->text();
+        in.available[static_cast<std::size_t>(b.button)] = b.labels[1]->isEnabled();
+    }
+    return in;
+}
+
 void Form1Accessibility::sync(const Form& f) {
     namespace a = accessible;
+    Inputs in = inputsOf(f);
+    if (worded_ && *worded_ == in) return;
+    worded_ = std::move(in);
     set(c_.image1, a::staffName(), a::staffDescription(f));
     set(c_.image2, a::clefName(), a::clefDescription(f));
     for (const LabelButtonWidgets& b : c_.buttons) {
@@ -141,6 +162,7 @@ void Form1Accessibility::sync(const Form& f) {
 
 void Form1Accessibility::retranslate(const Form& form) {
     shown_.clear();
+    worded_.reset();
     sync(form);
 }
 

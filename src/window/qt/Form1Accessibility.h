@@ -8,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -40,7 +42,19 @@ private:
     };
     void set(QWidget* widget, const QString& name, const QString& description);
 
+    // Everything the texts are worded from; the sync does nothing while it stays the same.
+    struct Inputs {
+        std::array<int, 10> pictures{};
+        std::array<bool, 2> lamps{};
+        std::string progress, correct, wrong;
+        std::array<QString, labelButtonCount> captions;
+        std::array<bool, labelButtonCount> available{};
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputsOf(const Form& form) const;
+
     const Form1Controls& c_;
+    std::optional<Inputs> worded_;
     QWidget& listeningMark_;
     std::vector<Text> shown_;
     std::array<int, labelButtonCount> available_{-1, -1, -1, -1, -1, -1}; // -1: not yet told
