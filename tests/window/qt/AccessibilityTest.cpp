@@ -108,7 +108,7 @@ TEST(AccessibleWindow, ButtonsPressLikeALeftClickAndShowTheirAvailability) {
     reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(run.t.app.state.currentQuestion, 0) << "not inside the reader's request";
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(run.t.app.state.currentQuestion, 1);
     EXPECT_FALSE(back->state().disabled);
     EXPECT_FALSE(reset->state().disabled);
