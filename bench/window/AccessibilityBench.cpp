@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen reader's texts add to each redraw of the window from its model: one sync with
 // nothing changed (the common case: every event pump), and one with the staff and the counters
-// changed (a step of the drill).
+// changed (a step of the drill); and what putting the window's own interfaces in place adds to
+// building the window's controls at start-up.
 
 #include "core/Form.h"
 #include "window/qt/Form1Accessibility.h"
@@ -46,6 +47,19 @@ void BM_SyncAfterAStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SyncAfterAStep);
+
+void BM_BuildControls(benchmark::State& state) {
+    for (auto _ : state) {
+        QWidget widget;
+        benchmark::DoNotOptimize(lirabel::window::buildForm1Controls(widget));
+    }
+}
+BENCHMARK(BM_BuildControls);
+
+void BM_BuildControlsWithAccessibility(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Window());
+}
+BENCHMARK(BM_BuildControlsWithAccessibility);
 
 } // namespace
 
