@@ -9,19 +9,20 @@
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
+#include "window/qt/Form1Accessibility.h"
 #include "window/qt/HeardNoteMark.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/ListeningMark.h"
 #include "window/qt/LookColours.h"
+#include "window/qt/OptionsMenu.h"
 #include "window/qt/WindowIcon.h"
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,13 @@ int mouseButtonCode(Qt::MouseButton button) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+// The menu key and Shift+F10, the desktop's keys for a context menu; neither is a drill key.
+bool isMenuKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
 }
 
 template <std::size_t N, class Widget>
@@ -122,6 +130,11 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
         listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
         listeningMark_->setMuted(micInput_->muted());
     });
+    accessibility_ = std::make_unique<Form1Accessibility>(
+        *this, c_, *listeningMark_, *heardNote_, [this](LabelButton button) {
+            QMetaObject::invokeMethod(
+                this, [this, button] { pressLabelButton(button); }, Qt::QueuedConnection);
+        });
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -132,15 +145,7 @@ Form1::~Form1() = default;
 
 void Form1::connectClicks() {
     // clicked and idClicked come from the user only; selections made by the sync stay silent.
-    // A click that changes nothing (the staff already selected) runs no click handling, yet it
-    // too leaves the focus parked.
-    auto userClick = [this](auto change) {
-        if (app_.closed) return;
-        const int parks = app_.form.parkFocusCount;
-        change();
-        if (app_.form.parkFocusCount == parks) parkFocus(app_.form);
-        syncFromModel();
-    };
+    auto userClick = [this](const std::function<void()>& change) { runAsClick(change); };
     QObject::connect(c_.option1Group, &QButtonGroup::idClicked, this,
                      [this, userClick](int index) { userClick([&] { app_.form.selectOption1(index); }); });
     QObject::connect(c_.option2Group, &QButtonGroup::idClicked, this,
@@ -150,6 +155,16 @@ void Form1::connectClicks() {
             c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
             [this, n, userClick](bool on) { userClick([&] { app_.form.setCheck(n, on ? 1 : 0); }); });
     }
+}
+
+void Form1::runAsClick(const std::function<void()>& change) {
+    // A click that changes nothing (the staff already selected) runs no click handling, yet it
+    // too leaves the focus parked.
+    if (app_.closed) return;
+    const int parks = app_.form.parkFocusCount;
+    change();
+    if (app_.form.parkFocusCount == parks) parkFocus(app_.form);
+    syncFromModel();
 }
 
 void Form1::syncLabel(LabelView& v) {
@@ -215,6 +230,8 @@ void Form1::syncFromModel() {
     syncChoices();
     syncListening();
 
+    if (accessibility_) accessibility_->sync(f);
+
     if (f.parkFocusCount != shownParkCount_) {
         shownParkCount_ = f.parkFocusCount;
         c_.picture2->setFocus(Qt::OtherFocusReason);
@@ -228,6 +245,10 @@ void Form1::preview(QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(event);
+        if (isMenuKey(key)) {
+            if (!key.isAutoRepeat()) openMenuFromKeyboard();
+            return;
+        }
         const int code = platform::virtualKeyCode(key);
         if (code == 0) return;
         if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
@@ -283,6 +304,12 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void Form1::pressLabelButton(LabelButton button) {
+    if (app_.closed) return;
+    labelMouseDown(app_, button, 1);
+    syncFromModel();
+}
+
 void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock, int retryMs) {
     micInput_ = std::make_unique<MicrophoneInput>(
         app_, std::move(open), std::move(clock), [this] { syncFromModel(); }, retryMs);
@@ -329,46 +356,27 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
     // never touches the sequencer.
     if (midiInput_) midiInput_->follow(true);
     if (micInput_) micInput_->follow(true);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("listenMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto addDevice = [&](HeardSource source, const char* text, const char* name) {
-        const ListenItem& item = listenItem(app_, source);
-        QString label = QString::fromUtf8(text);
-        if (!item.available && !item.reason.empty())
-            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
-        QAction* action = menu->addAction(label);
-        action->setObjectName(QString::fromUtf8(name));
-        action->setCheckable(true);
-        action->setChecked(item.ticked);
-        action->setEnabled(item.available && !app_.closed);
-        QObject::connect(action, &QAction::toggled, this, [this, source](bool on) {
-            if (app_.closed) return;
-            chooseListenDevice(app_, source, on);
-            if (source == HeardSource::midiKeyboard && midiInput_) midiInput_->follow();
-            if (source == HeardSource::microphone && micInput_) micInput_->follow();
-            syncFromModel();
-        });
+    OptionsMenuHooks hooks;
+    hooks.asClick = [this](const std::function<void()>& change) { runAsClick(change); };
+    hooks.deviceChosen = [this](HeardSource source) {
+        if (source == HeardSource::midiKeyboard && midiInput_) midiInput_->follow();
+        if (source == HeardSource::microphone && micInput_) micInput_->follow();
     };
-    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
-    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
-    menu->addSeparator();
-    // The reference pitch the microphone's notes are heard against.
-    auto* pitches = new QActionGroup(menu);
-    for (const int hz : {440, 442}) {
-        QAction* action = menu->addAction(QStringLiteral("A4 = %1 Hz").arg(hz));
-        action->setObjectName(QStringLiteral("a4_%1").arg(hz));
-        action->setCheckable(true);
-        action->setChecked(app_.form.listen.a4 == hz);
-        action->setEnabled(!app_.closed);
-        action->setActionGroup(pitches);
-        QObject::connect(action, &QAction::triggered, this, [this, hz] {
-            if (app_.closed) return;
-            chooseReferencePitch(app_, hz);
-            syncFromModel();
-        });
-    }
+    hooks.changed = [this] { syncFromModel(); };
+    KeyOnlyMenu* menu = buildOptionsMenu(*this, app_, c_, std::move(hooks));
     menu->popup(globalPos);
+    return menu;
+}
+
+QMenu* Form1::openMenuFromKeyboard() {
+    // Only between commands: a command that waits reads the keys' live state, and the open menu
+    // takes every key the window would have seen.
+    if (app_.closed || app_.nesting > 0) return nullptr;
+    QMenu* menu = showListenMenu(c_.image1->mapToGlobal(QPoint(c_.image1->width() / 2, 0)));
+    // The first item selected, as a Down would select it: setActiveAction would open the staff's
+    // submenu at once, and the next Down would then move inside it.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &down);
     return menu;
 }
 
@@ -396,6 +404,7 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A new desktop palette changes the system colours of the looks.
     if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
+    if (event->type() == QEvent::LanguageChange && accessibility_) accessibility_->retranslate(app_.form);
     // Where key state is tracked from our own events, a key let go in another window would
     // otherwise stay down for ever and hold its note.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && keyState_)

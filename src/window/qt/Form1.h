@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ class QtEventPlatform;
 
 namespace lirabel::window {
 
+class Form1Accessibility;
 class HeardNoteMark;
 class KeyPreview;
 class ListeningMark;
@@ -52,9 +54,18 @@ public:
     void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock,
                           int retryMs = MicrophoneInput::defaultRetryMs);
 
-    // The context menu of the right button on the background, the staff or the clef: the two
-    // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.
+    // The context menu of the right button on the background, the staff or the clef: the staff,
+    // the range, the five check boxes, the two device ticks and the reference pitch. Shown without
+    // blocking, so a command that waits goes on.
     QMenu* showListenMenu(const QPoint& globalPos);
+
+    // The same menu from the menu key or Shift+F10, at the staff with its first item selected; only
+    // while no command runs (nothing is opened, and nullptr returned, otherwise).
+    QMenu* openMenuFromKeyboard();
+
+    // A screen reader pressed a label button: its command runs as for a left-button press, from
+    // the event loop rather than inside the reader's request.
+    void pressLabelButton(LabelButton button);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +76,8 @@ protected:
 private:
     void preview(QEvent& event);
     void connectClicks();
+    // Runs a change of a choice as the user's click on its control, then parks the focus.
+    void runAsClick(const std::function<void()>& change);
 
     struct LabelView {
         QLabel* widget;
@@ -97,6 +110,7 @@ private:
     ListeningMark* listeningMark_ = nullptr;
     HeardNoteMark* heardNote_ = nullptr;
     QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
+    std::unique_ptr<Form1Accessibility> accessibility_;
 };
 
 } // namespace lirabel::window

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/qt/OptionsMenu.h"
+
+#include "options/ListenChoices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+namespace lirabel::window {
+
+void KeyOnlyMenu::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            QMenu::keyPressEvent(event);
+            return;
+        }
+        break;
+    default: break;
+    }
+    event->accept();
+}
+
+namespace {
+
+// One radio item per option button of a group, in a submenu titled like the group's frame.
+template <std::size_t N>
+void addChoiceGroup(KeyOnlyMenu& menu, const QGroupBox& frame, const char* name,
+                    const std::array<QRadioButton*, N>& buttons, const std::array<ToggleControl, N>& model,
+                    int selected, bool closed, const std::function<void(int)>& choose) {
+    auto* sub = new KeyOnlyMenu(frame.title(), &menu);
+    sub->setObjectName(QStringLiteral("%1Menu").arg(QLatin1String(name)));
+    menu.addMenu(sub);
+    auto* group = new QActionGroup(sub);
+    for (std::size_t i = 0; i < N; ++i) {
+        QAction* action = sub->addAction(buttons[i]->text());
+        action->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+        action->setCheckable(true);
+        action->setChecked(static_cast<int>(i) == selected);
+        action->setEnabled(model[i].enabled && !closed);
+        action->setActionGroup(group);
+        QObject::connect(action, &QAction::triggered, sub, [choose, i] { choose(static_cast<int>(i)); });
+    }
+}
+
+} // namespace
+
+KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls& controls,
+                              OptionsMenuHooks hooks) {
+    auto* menu = new KeyOnlyMenu(&parent);
+    menu->setObjectName(QStringLiteral("listenMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const Form& f = app.form;
+
+    // The choices of the window, each acting through the same model call as its control's click.
+    addChoiceGroup(*menu, *controls.frame1, "Option1", controls.option1, f.option1, f.option1Selected(),
+                   app.closed, [&app, hooks](int i) { hooks.asClick([&] { app.form.selectOption1(i); }); });
+    addChoiceGroup(*menu, *controls.frame2, "Option2", controls.option2, f.option2, f.option2Selected(),
+                   app.closed, [&app, hooks](int i) { hooks.asClick([&] { app.form.selectOption2(i); }); });
+    menu->addSeparator();
+    for (const int n : {1, 2, 4, 5, 3}) { // as the boxes read on the window
+        const QCheckBox* box = controls.check[static_cast<std::size_t>(n)];
+        QAction* action = menu->addAction(box->text());
+        action->setObjectName(QStringLiteral("Check%1").arg(n));
+        action->setCheckable(true);
+        action->setChecked(f.ticked(n));
+        action->setEnabled(f.check[static_cast<std::size_t>(n)].enabled && !app.closed);
+        QObject::connect(action, &QAction::triggered, menu, [&app, hooks, n](bool on) {
+            hooks.asClick([&] { app.form.setCheck(n, on ? 1 : 0); });
+        });
+    }
+    menu->addSeparator();
+
+    auto addDevice = [&](HeardSource source, const char* text, const char* name) {
+        const ListenItem& item = listenItem(app, source);
+        QString label = QString::fromUtf8(text);
+        if (!item.available && !item.reason.empty())
+            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
+        QAction* action = menu->addAction(label);
+        action->setObjectName(QString::fromUtf8(name));
+        action->setCheckable(true);
+        action->setChecked(item.ticked);
+        action->setEnabled(item.available && !app.closed);
+        QObject::connect(action, &QAction::toggled, menu, [&app, hooks, source](bool on) {
+            if (app.closed) return;
+            chooseListenDevice(app, source, on);
+            hooks.deviceChosen(source);
+            hooks.changed();
+        });
+    };
+    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
+    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    menu->addSeparator();
+    // The reference pitch the microphone's notes are heard against.
+    auto* pitches = new QActionGroup(menu);
+    for (const int hz : {440, 442}) {
+        QAction* action = menu->addAction(QStringLiteral("A4 = %1 Hz").arg(hz));
+        action->setObjectName(QStringLiteral("a4_%1").arg(hz));
+        action->setCheckable(true);
+        action->setChecked(app.form.listen.a4 == hz);
+        action->setEnabled(!app.closed);
+        action->setActionGroup(pitches);
+        QObject::connect(action, &QAction::triggered, menu, [&app, hooks, hz] {
+            if (app.closed) return;
+            chooseReferencePitch(app, hz);
+            hooks.changed();
+        });
+    }
+    return menu;
+}
+
+} // namespace lirabel::window
