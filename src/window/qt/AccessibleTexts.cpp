@@ -14,7 +14,7 @@ bool shows(const ImageControl& image, pictures::Family family) {
     return image.visible && pictures::familyOf(image.picture) == family;
 }
 
-QString fingeringDigits(const pictures::FingeringSpec& f) {
+QString fingeringDigits(const pictures::FingeringGlyph& f) {
     QStringList digits;
     if (f.top) digits << QString(QChar::fromLatin1(*f.top));
     if (f.middle) digits << QStringLiteral("2");
@@ -45,7 +45,7 @@ QString staffName() {
 
 QString staffDescription(const Form& form) {
     QStringList parts;
-    if (const auto note = form.image1.visible ? pictures::noteSpec(form.image1.picture) : std::nullopt) {
+    if (const auto note = form.image1.visible ? pictures::noteGlyph(form.image1.picture) : std::nullopt) {
         parts << QCoreApplication::translate("AccessibleTexts", "%1の音符").arg(stepPlace(note->step));
         const int away = note->step < 0 ? -note->step : note->step - pictures::geometry::topLineStep;
         if (away >= 2) parts << QCoreApplication::translate("AccessibleTexts", "加線%1本").arg(away / 2);
@@ -58,13 +58,13 @@ QString staffDescription(const Form& form) {
     }
     for (const ImageControl& slot : form.image3) {
         if (!shows(slot, pictures::Family::Syllable)) continue;
-        const auto syllable = pictures::syllableSpec(slot.picture);
+        const auto syllable = pictures::syllableGlyph(slot.picture);
         parts << QCoreApplication::translate("AccessibleTexts", "階名 %1")
                      .arg(syllable->large + syllable->small);
     }
     if (shows(form.image4, pictures::Family::Fingering))
         parts << QCoreApplication::translate("AccessibleTexts", "指番号 %1")
-                     .arg(fingeringDigits(*pictures::fingeringSpec(form.image4.picture)));
+                     .arg(fingeringDigits(*pictures::fingeringGlyph(form.image4.picture)));
     return parts.join(QCoreApplication::translate("AccessibleTexts", "、"));
 }
 
