@@ -2,7 +2,9 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "core/Captions.h"
 #include "listen/InputLevel.h"
+#include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 #include "pictures/HeardNote.h"
@@ -12,6 +14,7 @@
 #include "window/qt/HeardNoteMark.h"
 #include "window/qt/KeyPreview.h"
 #include "window/qt/LampWidget.h"
+#include "window/qt/LanguageMenu.h"
 #include "window/qt/ListeningMark.h"
 #include "window/qt/LookColours.h"
 #include "window/qt/WindowIcon.h"
@@ -22,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -154,7 +158,9 @@ void Form1::connectClicks() {
 
 void Form1::syncLabel(LabelView& v) {
     if (v.fresh || v.shownText != v.model->text) {
-        v.widget->setText(QString::fromStdString(v.model->text));
+        // The model's captions are the source texts of their translation; other texts (the
+        // counters, the version) have none and stay as they are.
+        v.widget->setText(QCoreApplication::translate(formCaptionContext, v.model->text.c_str()));
         v.shownText = v.model->text;
         v.fresh = false;
     }
@@ -197,6 +203,8 @@ void Form1::syncChoices() {
 
 void Form1::syncFromModel() {
     const Form& f = app_.form;
+    // A new language arrives as a LanguageChange, which sets every caption again.
+    translation_.show(f.display.language);
     for (LabelView& v : labels_) syncLabel(v);
     for (ImageView& v : images_) syncImage(v);
     syncHeardNote();
@@ -334,9 +342,10 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto addDevice = [&](HeardSource source, const char* text, const char* name) {
         const ListenItem& item = listenItem(app_, source);
-        QString label = QString::fromUtf8(text);
+        QString label = QCoreApplication::translate("Form1", text);
         if (!item.available && !item.reason.empty())
-            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
+            label = QCoreApplication::translate("Form1", "%1（%2）", "a greyed item and why")
+                        .arg(label, QCoreApplication::translate(formCaptionContext, item.reason.c_str()));
         QAction* action = menu->addAction(label);
         action->setObjectName(QString::fromUtf8(name));
         action->setCheckable(true);
@@ -350,8 +359,10 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
             syncFromModel();
         });
     };
-    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
-    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    addDevice(HeardSource::microphone, QT_TRANSLATE_NOOP("Form1", "楽器の音で答える（マイク）"),
+              "microphone");
+    addDevice(HeardSource::midiKeyboard, QT_TRANSLATE_NOOP("Form1", "MIDIキーボードで答える"),
+              "midiKeyboard");
     menu->addSeparator();
     // The reference pitch the microphone's notes are heard against.
     auto* pitches = new QActionGroup(menu);
@@ -368,6 +379,12 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
             syncFromModel();
         });
     }
+    menu->addSeparator();
+    addLanguageItems(*menu, app_.form.display.language, !app_.closed, [this](std::string_view code) {
+        if (app_.closed) return;
+        chooseLanguage(app_, code);
+        syncFromModel();
+    });
     menu->popup(globalPos);
     return menu;
 }
@@ -396,6 +413,11 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A new desktop palette changes the system colours of the looks.
     if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
+    if (event->type() == QEvent::LanguageChange && !labels_.empty()) {
+        retranslateForm1Controls(c_);
+        for (LabelView& v : labels_) v.fresh = true;
+        syncFromModel();
+    }
     // Where key state is tracked from our own events, a key let go in another window would
     // otherwise stay down for ever and hold its note.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && keyState_)

@@ -5,6 +5,7 @@
 #include "window/qt/Form1Controls.h"
 #include "window/qt/MicrophoneInput.h"
 #include "window/qt/MidiKeyboardInput.h"
+#include "window/qt/WindowTranslation.h"
 
 #include <QWidget>
 
@@ -53,7 +54,8 @@ public:
                           int retryMs = MicrophoneInput::defaultRetryMs);
 
     // The context menu of the right button on the background, the staff or the clef: the two
-    // device ticks and the reference pitch. Shown without blocking, so a command that waits goes on.
+    // device ticks, the reference pitch and the window's language. Shown without blocking, so a command that
+    // waits goes on.
     QMenu* showListenMenu(const QPoint& globalPos);
 
 protected:
@@ -97,6 +99,7 @@ private:
     ListeningMark* listeningMark_ = nullptr;
     HeardNoteMark* heardNote_ = nullptr;
     QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
+    WindowTranslation translation_;
 };
 
 } // namespace lirabel::window
