@@ -4,6 +4,7 @@
 // and every caption of both languages inside its place at 1x.
 #include "WindowTestSupport.h"
 
+#include "core/Languages.h"
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 
@@ -233,7 +234,9 @@ void expectInksFit(WindowRun& run, const char* language, const char* state) {
 }
 
 TEST(WindowLanguage, EveryCaptionOfBothLanguagesFitsItsPlaceAtOneTimes) {
-    for (const char* language : {"ja", "en"}) {
+    for (const WindowLanguage& l : windowLanguages) {
+        const std::string code(l.code);
+        const char* language = code.c_str();
         LanguageRun run(language);
         ASSERT_EQ(run.w().devicePixelRatioF(), 1.0);
         expectInksFit(run, language, "treble");
