@@ -5,11 +5,11 @@
     <name>Form</name>
     <message>
         <source>C ～ B : 音階入力</source>
-        <translation>C – B : note names</translation>
+        <translation>C – B: note names</translation>
     </message>
     <message>
         <source>0 ～ 3 : Tp指番号入力</source>
-        <translation>0 – 3 : trumpet valves</translation>
+        <translation>0 – 3: trumpet valves</translation>
     </message>
     <message>
         <source>←</source>

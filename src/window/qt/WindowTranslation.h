@@ -17,10 +17,6 @@ public:
     // leaves the window in the language of its captions; asking again changes nothing.
     void show(const std::string& code);
 
-    // The language last asked for, and whether its translation is the one installed.
-    const std::string& asked() const { return asked_; }
-    bool installed() const { return translator_ != nullptr; }
-
 private:
     std::string asked_;
     std::unique_ptr<QTranslator> translator_;

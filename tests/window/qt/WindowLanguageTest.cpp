@@ -60,8 +60,8 @@ constexpr Caption captions[] = {
     {"Label8(2)", "(↓)", "(↓)"},
     {"Label9(1)", "音を鳴らす", "Play note"},
     {"Label9(2)", "(Space)", "(Space)"},
-    {"Label3(6)", "C ～ B : 音階入力", "C – B : note names"},
-    {"Label3(7)", "0 ～ 3 : Tp指番号入力", "0 – 3 : trumpet valves"},
+    {"Label3(6)", "C ～ B : 音階入力", "C – B: note names"},
+    {"Label3(7)", "0 ～ 3 : Tp指番号入力", "0 – 3: trumpet valves"},
 };
 
 QString shownText(QWidget& w) {
@@ -218,8 +218,10 @@ std::vector<Ink> captionInks(WindowRun& run) {
 void expectInksFit(WindowRun& run, const char* language, const char* state) {
     const std::vector<Ink> inks = captionInks(run);
     for (const Ink& i : inks) {
-        std::printf("%-3s %-14s %-12s %-28s %3d px of %3d px\n", language, state, i.control.c_str(),
-                    i.text.toStdString().c_str(), i.ink.width(), i.place.width());
+        // The table of widths against places, for whoever chooses a new caption.
+        std::printf("%-3s %-14s %-12s %-28s %3d px from x %3d, its place x %3d to %3d (%d px to spare)\n",
+                    language, state, i.control.c_str(), i.text.toStdString().c_str(), i.ink.width(),
+                    i.ink.left(), i.place.left(), i.place.right(), i.place.right() - i.ink.right());
         EXPECT_TRUE(i.place.contains(i.ink))
             << language << ' ' << state << ": \"" << i.text.toStdString() << "\" of " << i.control
             << " needs " << i.ink.width() << "x" << i.ink.height() << " px, its place is " << i.place.width()
