@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Form.h"
 
+#include "core/Captions.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -13,19 +15,19 @@ Form::Form() {
     // warns falsely (-Wrestrict) about that assignment here.
     label3[0].text = std::string(1, '0');
     label3[1].text = std::string(1, '0');
-    label3[6].text = "C ～ B : 音階入力";
+    label3[6].text = LIRABEL_TRANSLATE_NOOP("Form", "C ～ B : 音階入力");
     label3[6].enabled = false;
-    label3[7].text = "0 ～ 3 : Tp指番号入力";
+    label3[7].text = LIRABEL_TRANSLATE_NOOP("Form", "0 ～ 3 : Tp指番号入力");
     label3[7].enabled = false;
-    label4[1].text = "←";
-    label5[1].text = "→";
-    label6[1].text = "リセット";
+    label4[1].text = LIRABEL_TRANSLATE_NOOP("Form", "←");
+    label5[1].text = LIRABEL_TRANSLATE_NOOP("Form", "→");
+    label6[1].text = LIRABEL_TRANSLATE_NOOP("Form", "リセット");
     label6[2].text = "(Esc)";
-    label7[1].text = "音符を表示";
-    label7[2].text = "(↑)";
-    label8[1].text = "階名を表示";
-    label8[2].text = "(↓)";
-    label9[1].text = "音を鳴らす";
+    label7[1].text = LIRABEL_TRANSLATE_NOOP("Form", "音符を表示");
+    label7[2].text = LIRABEL_TRANSLATE_NOOP("Form", "(↑)");
+    label8[1].text = LIRABEL_TRANSLATE_NOOP("Form", "階名を表示");
+    label8[2].text = LIRABEL_TRANSLATE_NOOP("Form", "(↓)");
+    label9[1].text = LIRABEL_TRANSLATE_NOOP("Form", "音を鳴らす");
     label9[2].text = "(Space)";
     // At creation Back and Reset blend into the window; the others show the window colour.
     looks = {Look::unavailable, Look::available, Look::unavailable,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Languages.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,13 @@ struct ListenMenu {
     bool changed = false;
 };
 
+// The language the window is shown in (a code of windowLanguages). `changed` records that the
+// user chose it in the menu during this run: only then is it written to the settings file.
+struct DisplayChoice {
+    std::string language{sourceLanguage};
+    bool changed = false;
+};
+
 // Plain model of every control of the main window. The logic works on this and never on a
 // widget; the real window draws it, the tests read it.
 //
@@ -87,6 +96,7 @@ struct Form {
     std::array<ToggleControl, 6> check;   // Check1..Check5 at [1]..[5]; [0] unused
 
     ListenMenu listen;
+    DisplayChoice display;
     // The note a wrong played answer was heard as, at its written pitch (a MIDI number), shown grey
     // on the staff while the red lamp is lit; nothing otherwise.
     std::optional<int> heardHead;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/ModMain.h"
 
+#include "core/Captions.h"
 #include "drill/QuestionSets.h"
 #include "names/PictureIds.h"
 
@@ -136,14 +137,14 @@ void applySyllableButtonRule(Lirabel& app) {
     const bool trumpet = f.check[3].enabled;
     const bool syllableFixed = f.ticked(2);
     const bool fingeringFixed = f.ticked(3);
-    const char* caption = "階名を表示";
+    const char* caption = LIRABEL_TRANSLATE_NOOP("Form", "階名を表示");
     Look look = syllableFixed ? Look::unavailable : Look::available;
     if (trumpet) {
         look = syllableFixed && fingeringFixed ? Look::unavailable : Look::available;
         if (syllableFixed == fingeringFixed)
-            caption = "階名＆Tp指";
+            caption = LIRABEL_TRANSLATE_NOOP("Form", "階名＆Tp指");
         else if (syllableFixed)
-            caption = "Tp指番号";
+            caption = LIRABEL_TRANSLATE_NOOP("Form", "Tp指番号");
     }
     f.label8[1].text = caption;
     setButtonLook(f, LabelButton::showSyllable, look);

@@ -4,6 +4,7 @@
 #include "drill/ModMain.h"
 #include "lirabel/Version.h"
 #include "options/StaffSelection.h"
+#include "settings/DisplaySettings.h"
 #include "settings/ListenSettings.h"
 #include "settings/ModWindowPos.h"
 #include "sound/ModSound.h"
@@ -18,6 +19,8 @@ void formLoad(Lirabel& app) {
     bindClickHandlers(app);
     app.formReady = false;
     initDrillState(app.state);
+    // First, so the window is in its language when it first shows.
+    restoreDisplayChoices(app);
     restoreWindowPosition(app);
     openSoundOutput(app);
     restoreOptions(app);
@@ -31,6 +34,7 @@ void formUnload(Lirabel& app) {
     if (app.closed) return;
     saveSettings(app);
     saveListenChoices(app);
+    saveDisplayChoices(app);
     closeSoundOutput(app);
     app.closed = true;
 }

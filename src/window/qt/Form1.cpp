@@ -2,7 +2,9 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "core/Captions.h"
 #include "listen/InputLevel.h"
+#include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 #include "pictures/HeardNote.h"
@@ -169,7 +171,9 @@ void Form1::runAsClick(const std::function<void()>& change) {
 
 void Form1::syncLabel(LabelView& v) {
     if (v.fresh || v.shownText != v.model->text) {
-        v.widget->setText(QString::fromStdString(v.model->text));
+        // The model's captions are the source texts of their translation; other texts (the
+        // counters, the version) have none and stay as they are.
+        v.widget->setText(QCoreApplication::translate(formCaptionContext, v.model->text.c_str()));
         v.shownText = v.model->text;
         v.fresh = false;
     }
@@ -212,6 +216,8 @@ void Form1::syncChoices() {
 
 void Form1::syncFromModel() {
     const Form& f = app_.form;
+    // A new language arrives as a LanguageChange, which sets every caption again.
+    translation_.show(f.display.language);
     for (LabelView& v : labels_) syncLabel(v);
     for (ImageView& v : images_) syncImage(v);
     syncHeardNote();
@@ -404,7 +410,12 @@ void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A new desktop palette changes the system colours of the looks.
     if (event->type() == QEvent::PaletteChange && !labels_.empty()) syncFromModel();
-    if (event->type() == QEvent::LanguageChange && accessibility_) accessibility_->retranslate(app_.form);
+    if (event->type() == QEvent::LanguageChange && !labels_.empty()) {
+        retranslateForm1Controls(c_);
+        for (LabelView& v : labels_) v.fresh = true;
+        syncFromModel();
+        if (accessibility_) accessibility_->retranslate(app_.form);
+    }
     // Where key state is tracked from our own events, a key let go in another window would
     // otherwise stay down for ever and hold its note.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && keyState_)

@@ -5,6 +5,7 @@
 #include "window/qt/Form1Controls.h"
 #include "window/qt/MicrophoneInput.h"
 #include "window/qt/MidiKeyboardInput.h"
+#include "window/qt/WindowTranslation.h"
 
 #include <QWidget>
 
@@ -55,8 +56,8 @@ public:
                           int retryMs = MicrophoneInput::defaultRetryMs);
 
     // The context menu of the right button on the background, the staff or the clef: the staff,
-    // the range, the five check boxes, the two device ticks and the reference pitch. Shown without
-    // blocking, so a command that waits goes on.
+    // the range, the five check boxes, the two device ticks, the reference pitch and the window's
+    // language. Shown without blocking, so a command that waits goes on.
     QMenu* showListenMenu(const QPoint& globalPos);
 
     // The same menu from the menu key or Shift+F10, at the staff with its first item selected; only
@@ -111,6 +112,7 @@ private:
     HeardNoteMark* heardNote_ = nullptr;
     QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
     std::unique_ptr<Form1Accessibility> accessibility_;
+    WindowTranslation translation_;
 };
 
 } // namespace lirabel::window

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -99,7 +100,7 @@ QButtonGroup* optionGroup(QWidget& box, const char* name, const Choice (&choices
     // One group per box: exactly one selection, and the buttons' ids are their indices.
     auto* group = new QButtonGroup(&box);
     for (std::size_t i = 0; i < N; ++i) {
-        auto* button = new QRadioButton(QString::fromUtf8(choices[i].caption), &box);
+        auto* button = new QRadioButton(&box);
         button->setObjectName(indexed(name, static_cast<int>(i)));
         button->setGeometry(choices[i].place);
         group->addButton(button, static_cast<int>(i));
@@ -108,8 +109,8 @@ QButtonGroup* optionGroup(QWidget& box, const char* name, const Choice (&choices
     return group;
 }
 
-QGroupBox* choiceFrame(QWidget& window, const char* name, const char* caption, QRect place) {
-    auto* frame = new FrameBox(QString::fromUtf8(caption), &window);
+QGroupBox* choiceFrame(QWidget& window, const char* name, QRect place) {
+    auto* frame = new FrameBox(QString(), &window);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(place);
     return frame;
@@ -126,16 +127,18 @@ QWidget* choiceBox(QGroupBox& frame, const char* name, QRect place, Qt::FocusPol
 }
 
 constexpr Choice staffChoices[] = {
-    {"ピアノ・ト音記号", {0, 0, 105, 17}}, {"ピアノ・ヘ音記号", {0, 24, 105, 17}},
-    {"B♭トランペット", {0, 48, 105, 17}},  {"二巻信号ラッパ", {0, 72, 105, 17}},
-    {"フルート", {0, 96, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "ピアノ・ト音記号"), {0, 0, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "ピアノ・ヘ音記号"), {0, 24, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "B♭トランペット"), {0, 48, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "二巻信号ラッパ"), {0, 72, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "フルート"), {0, 96, 105, 17}},
 };
 
 constexpr Choice rangeChoices[] = {
-    {"加線ひとつ", {0, 0, 89, 17}},
-    {"加線ふたつ", {0, 24, 89, 17}},
-    {"加線みっつ", {0, 48, 89, 17}},
-    {"上5線(フルート)", {0, 72, 105, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "加線ひとつ"), {0, 0, 89, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "加線ふたつ"), {0, 24, 89, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "加線みっつ"), {0, 48, 89, 17}},
+    {QT_TRANSLATE_NOOP("Form1", "上5線(フルート)"), {0, 72, 105, 17}},
 };
 
 // Check1..Check5 by number, in the order they take the focus.
@@ -145,9 +148,11 @@ struct CheckPlace {
     QRect place;
 };
 constexpr CheckPlace checkPlaces[] = {
-    {1, "音符表示固定", {88, 388, 97, 17}},         {2, "階名表示固定", {192, 388, 105, 17}},
-    {4, "音を鳴らす固定", {296, 388, 105, 17}},     {5, "シャッフルする", {24, 412, 145, 17}},
-    {3, "Tpの指番号表示固定", {192, 412, 129, 17}},
+    {1, QT_TRANSLATE_NOOP("Form1", "音符表示固定"), {88, 388, 97, 17}},
+    {2, QT_TRANSLATE_NOOP("Form1", "階名表示固定"), {192, 388, 105, 17}},
+    {4, QT_TRANSLATE_NOOP("Form1", "音を鳴らす固定"), {296, 388, 105, 17}},
+    {5, QT_TRANSLATE_NOOP("Form1", "シャッフルする"), {24, 412, 145, 17}},
+    {3, QT_TRANSLATE_NOOP("Form1", "Tpの指番号表示固定"), {192, 412, 129, 17}},
 };
 
 } // namespace
@@ -156,14 +161,14 @@ Form1Controls buildForm1Controls(QWidget& window) {
     Form1Controls c;
 
     // Focusable controls first, in tab order: Picture2 leads and holds the focus at start.
-    c.frame1 = choiceFrame(window, "Frame1", "譜表", {280, 16, 121, 137});
+    c.frame1 = choiceFrame(window, "Frame1", {280, 16, 121, 137});
     c.picture2 = choiceBox(*c.frame1, "Picture2", {8, 16, 105, 115}, Qt::StrongFocus);
     c.option1Group = optionGroup(*c.picture2, "Option1", staffChoices, c.option1);
-    c.frame2 = choiceFrame(window, "Frame2", "範囲", {280, 160, 121, 113});
+    c.frame2 = choiceFrame(window, "Frame2", {280, 160, 121, 113});
     c.picture3 = choiceBox(*c.frame2, "Picture3", {8, 16, 105, 89}, Qt::NoFocus);
     c.option2Group = optionGroup(*c.picture3, "Option2", rangeChoices, c.option2);
     for (const CheckPlace& p : checkPlaces) {
-        auto* box = new QCheckBox(QString::fromUtf8(p.caption), &window);
+        auto* box = new QCheckBox(&window);
         box->setObjectName(QStringLiteral("Check%1").arg(p.number));
         box->setGeometry(p.place);
         c.check[static_cast<std::size_t>(p.number)] = box;
@@ -202,7 +207,20 @@ Form1Controls buildForm1Controls(QWidget& window) {
     c.line1->setLineWidth(1);
     c.line1->setGeometry(8, 440, 401, 1);
     c.line1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    retranslateForm1Controls(c);
     return c;
+}
+
+void retranslateForm1Controls(Form1Controls& c) {
+    const auto text = [](const char* source) { return QCoreApplication::translate("Form1", source); };
+    c.frame1->setTitle(text(QT_TRANSLATE_NOOP("Form1", "譜表")));
+    c.frame2->setTitle(text(QT_TRANSLATE_NOOP("Form1", "範囲")));
+    for (std::size_t i = 0; i < std::size(staffChoices); ++i)
+        c.option1[i]->setText(text(staffChoices[i].caption));
+    for (std::size_t i = 0; i < std::size(rangeChoices); ++i)
+        c.option2[i]->setText(text(rangeChoices[i].caption));
+    for (const CheckPlace& p : checkPlaces)
+        c.check[static_cast<std::size_t>(p.number)]->setText(text(p.caption));
 }
 
 } // namespace lirabel::window

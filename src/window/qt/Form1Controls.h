@@ -59,4 +59,8 @@ struct Form1Controls {
 // and states are left to the window's sync from the model.
 Form1Controls buildForm1Controls(QWidget& window);
 
+// Sets the captions of the staff and range choices, their frames and the check boxes again, in
+// the language now installed.
+void retranslateForm1Controls(Form1Controls& controls);
+
 } // namespace lirabel::window

@@ -5,6 +5,7 @@
 #include "commands/Dispatch.h"
 #include "options/ListenChoices.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -21,11 +22,12 @@ namespace {
 
 constexpr HeardSource source = HeardSource::microphone;
 
+// Kept in the model as written here; the menu translates them as it shows them.
 const char* reasonFor(MicStatus status) {
     switch (status) {
-    case MicStatus::noServer: return "サウンドサーバーがありません";
-    case MicStatus::noSource: return "マイクがありません";
-    case MicStatus::lost: return "マイクが使えなくなりました";
+    case MicStatus::noServer: return QT_TRANSLATE_NOOP("Form", "サウンドサーバーがありません");
+    case MicStatus::noSource: return QT_TRANSLATE_NOOP("Form", "マイクがありません");
+    case MicStatus::lost: return QT_TRANSLATE_NOOP("Form", "マイクが使えなくなりました");
     case MicStatus::starting:
     case MicStatus::ready: break;
     }

@@ -4,6 +4,7 @@
 #include "commands/Dispatch.h"
 #include "options/ListenChoices.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 
@@ -14,10 +15,12 @@ namespace {
 
 constexpr HeardSource source = HeardSource::midiKeyboard;
 
+// Kept in the model as written here; the menu translates them as it shows them.
 const char* reasonFor(listen::KeyboardStatus status) {
     switch (status) {
-    case listen::KeyboardStatus::noSequencer: return "MIDIシーケンサーがありません";
-    case listen::KeyboardStatus::openFailed: return "MIDIシーケンサーを開けません";
+    case listen::KeyboardStatus::noSequencer:
+        return QT_TRANSLATE_NOOP("Form", "MIDIシーケンサーがありません");
+    case listen::KeyboardStatus::openFailed: return QT_TRANSLATE_NOOP("Form", "MIDIシーケンサーを開けません");
     case listen::KeyboardStatus::ready: break;
     }
     return "";
@@ -41,8 +44,9 @@ void MidiKeyboardInput::follow(bool probe) {
     if (keyboard_ || (!wanted && !probe) || app_.closed) return;
     std::unique_ptr<listen::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
     if (!keyboard || keyboard->status() != listen::KeyboardStatus::ready) {
-        setListenDeviceAvailable(app_, source, false,
-                                 keyboard ? reasonFor(keyboard->status()) : "MIDIシーケンサーがありません");
+        setListenDeviceAvailable(
+            app_, source, false,
+            reasonFor(keyboard ? keyboard->status() : listen::KeyboardStatus::noSequencer));
         return;
     }
     setListenDeviceAvailable(app_, source, true);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/OptionsMenu.h"
 
+#include "core/Captions.h"
+#include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
+#include "window/qt/LanguageMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -88,9 +92,10 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
 
     auto addDevice = [&](HeardSource source, const char* text, const char* name) {
         const ListenItem& item = listenItem(app, source);
-        QString label = QString::fromUtf8(text);
+        QString label = QCoreApplication::translate("Form1", text);
         if (!item.available && !item.reason.empty())
-            label += QStringLiteral("（") + QString::fromStdString(item.reason) + QStringLiteral("）");
+            label = QCoreApplication::translate("Form1", "%1（%2）", "a greyed item and why")
+                        .arg(label, QCoreApplication::translate(formCaptionContext, item.reason.c_str()));
         QAction* action = menu->addAction(label);
         action->setObjectName(QString::fromUtf8(name));
         action->setCheckable(true);
@@ -103,8 +108,10 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
             hooks.changed();
         });
     };
-    addDevice(HeardSource::microphone, "楽器の音で答える（マイク）", "microphone");
-    addDevice(HeardSource::midiKeyboard, "MIDIキーボードで答える", "midiKeyboard");
+    addDevice(HeardSource::microphone, QT_TRANSLATE_NOOP("Form1", "楽器の音で答える（マイク）"),
+              "microphone");
+    addDevice(HeardSource::midiKeyboard, QT_TRANSLATE_NOOP("Form1", "MIDIキーボードで答える"),
+              "midiKeyboard");
     menu->addSeparator();
     // The reference pitch the microphone's notes are heard against.
     auto* pitches = new QActionGroup(menu);
@@ -121,6 +128,12 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
             hooks.changed();
         });
     }
+    menu->addSeparator();
+    addLanguageItems(*menu, app.form.display.language, !app.closed, [&app, hooks](std::string_view code) {
+        if (app.closed) return;
+        chooseLanguage(app, code);
+        hooks.changed();
+    });
     return menu;
 }
 

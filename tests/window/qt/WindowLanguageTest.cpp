@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's language: Japanese unless English was chosen, whatever the desktop's locale (ctest
+// runs this binary under LANG=C, ja_JP.UTF-8 and en_US.UTF-8), switched at once from the menu,
+// and every caption of both languages inside its place at 1x.
+#include "WindowTestSupport.h"
+
+#include "core/Languages.h"
+#include "options/ListenChoices.h"
+#include "options/StartupShutdown.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace lirabel::test {
+namespace {
+
+struct Caption {
+    const char* control;
+    const char* japanese;
+    const char* english;
+};
+
+// Every caption of the window as it first shows, on the treble staff.
+constexpr Caption captions[] = {
+    {"Frame1", "譜表", "Staff"},
+    {"Frame2", "範囲", "Ledger lines"},
+    {"Option1(0)", "ピアノ・ト音記号", "Treble clef"},
+    {"Option1(1)", "ピアノ・ヘ音記号", "Bass clef"},
+    {"Option1(2)", "B♭トランペット", "B♭ trumpet"},
+    {"Option1(3)", "二巻信号ラッパ", "Signal bugle"},
+    {"Option1(4)", "フルート", "Flute"},
+    {"Option2(0)", "加線ひとつ", "1 line"},
+    {"Option2(1)", "加線ふたつ", "2 lines"},
+    {"Option2(2)", "加線みっつ", "3 lines"},
+    {"Option2(3)", "上5線(フルート)", "5 above (flute)"},
+    {"Check1", "音符表示固定", "Show notes"},
+    {"Check2", "階名表示固定", "Show syllables"},
+    {"Check3", "Tpの指番号表示固定", "Show valves"},
+    {"Check4", "音を鳴らす固定", "Auto-play"},
+    {"Check5", "シャッフルする", "Shuffle"},
+    {"Label4(1)", "←", "←"},
+    {"Label5(1)", "→", "→"},
+    {"Label6(1)", "リセット", "Reset"},
+    {"Label6(2)", "(Esc)", "(Esc)"},
+    {"Label7(1)", "音符を表示", "Show note"},
+    {"Label7(2)", "(↑)", "(↑)"},
+    {"Label8(1)", "階名を表示", "Syllable"},
+    {"Label8(2)", "(↓)", "(↓)"},
+    {"Label9(1)", "音を鳴らす", "Play note"},
+    {"Label9(2)", "(Space)", "(Space)"},
+    {"Label3(6)", "C ～ B : 音階入力", "C – B: note names"},
+    {"Label3(7)", "0 ～ 3 : Tp指番号入力", "0 – 3: trumpet valves"},
+};
+
+QString shownText(QWidget& w) {
+    if (auto* label = qobject_cast<QLabel*>(&w)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(&w)) return button->text();
+    if (auto* box = qobject_cast<QGroupBox*>(&w)) return box->title();
+    throw std::runtime_error("not a captioned control");
+}
+
+void expectCaptions(WindowRun& run, bool english) {
+    for (const Caption& c : captions)
+        EXPECT_EQ(shownText(run.child<QWidget>(c.control)).toStdString(), english ? c.english : c.japanese)
+            << c.control;
+    EXPECT_EQ(run.w().windowTitle(), QStringLiteral("リラベル"));
+}
+
+// A loaded window on a settings file that may name a language.
+struct LanguageRun : WindowRun {
+    explicit LanguageRun(const char* stored = nullptr) : WindowRun(false) {
+        if (stored) t.profile.set("Display", "Language", stored);
+        t.load();
+        settle();
+    }
+    // The language change reaches the widgets as a posted event.
+    void settle() {
+        w().syncFromModel();
+        QCoreApplication::sendPostedEvents();
+    }
+    QImage shot() { return w().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void choose(const char* action) {
+        QMenu* menu = w().showListenMenu(w().mapToGlobal(QPoint(400, 300)));
+        auto* item = menu->findChild<QAction*>(QString::fromUtf8(action));
+        ASSERT_NE(item, nullptr) << action;
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        menu->close();
+        settle();
+    }
+};
+
+TEST(WindowLanguage, WithNoChoiceStoredTheWindowIsJapaneseWhateverTheLocale) {
+    // The pin of ctest's run took: the locale is the one named, not the default C.
+    const char* lang = std::getenv("LANG");
+    ASSERT_NE(lang, nullptr);
+    const std::string pinned(lang);
+    const std::string system = QLocale::system().name().toStdString();
+    if (pinned.rfind("ja_JP", 0) == 0) {
+        EXPECT_EQ(system, "ja_JP");
+    } else if (pinned.rfind("en_US", 0) == 0) {
+        EXPECT_EQ(system, "en_US");
+    }
+
+    LanguageRun run;
+    expectCaptions(run, false);
+    // The trumpet's captions of the show-syllable button too.
+    run.form().selectOption1(2);
+    run.settle();
+    EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("階名＆Tp指"));
+}
+
+TEST(WindowLanguage, StoredEnglishShowsTheEnglishWindowAndItsMenu) {
+    for (const char* stored : {"en", " EN\t"}) {
+        LanguageRun run(stored);
+        expectCaptions(run, true);
+
+        // The captions the model sets later arrive translated too.
+        run.form().selectOption1(2);
+        run.settle();
+        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Syll. + valves"));
+        run.form().setCheck(2, 1);
+        run.settle();
+        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Valves"));
+
+        // A greyed item's reason is kept in the model as the window's own words and shown in English.
+        setListenDeviceAvailable(run.t.app, HeardSource::midiKeyboard, false, "MIDIシーケンサーがありません");
+        QMenu* menu = run.w().showListenMenu(QPoint(0, 0));
+        const auto text = [menu](const char* name) {
+            auto* action = menu->findChild<QAction*>(QString::fromUtf8(name));
+            return action ? action->text().toStdString() : std::string("(none)");
+        };
+        EXPECT_EQ(text("midiKeyboard"), "Answer on a MIDI keyboard (no MIDI sequencer)");
+        EXPECT_EQ(text("microphone"), "Answer by playing (microphone)");
+        EXPECT_EQ(text("language_ja"), "日本語");
+        EXPECT_EQ(text("language_en"), "English");
+        EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("language_en"))->isChecked());
+        menu->close();
+    }
+}
+
+TEST(WindowLanguage, ChoosingInTheMenuSwitchesAtOnceAndBackToTheSameWindow) {
+    LanguageRun run;
+    const QImage japanese = run.shot();
+    run.choose("language_en");
+    expectCaptions(run, true);
+    EXPECT_NE(run.shot(), japanese);
+
+    run.choose("language_ja");
+    expectCaptions(run, false);
+    EXPECT_EQ(run.shot(), japanese) << "every pixel of the Japanese window again";
+
+    formUnload(run.t.app);
+    EXPECT_EQ(run.t.profile.readString("Display", "Language", ""), "ja");
+}
+
+// Where a caption's pixels lie in the window, and the room its place gives them.
+struct Ink {
+    std::string control;
+    QString text;
+    QRect ink;   // in window coordinates: the drawn pixels' columns, the font's line height
+    QRect place; // the room for the text, in window coordinates
+};
+
+// The pixels of `text` laid out in a box of its advance width placed as the control places it.
+QRect inkIn(const QFontMetrics& fm, const QString& text, Qt::Alignment align, QRect room) {
+    const QRect box =
+        QStyle::alignedRect(Qt::LeftToRight, align, QSize(fm.horizontalAdvance(text), fm.height()), room);
+    const QRect tight = fm.tightBoundingRect(text);
+    return QRect(box.left() + tight.left(), box.top(), tight.width(), box.height());
+}
+
+std::vector<Ink> captionInks(WindowRun& run) {
+    std::vector<Ink> inks;
+    for (const Caption& c : captions) {
+        auto& w = run.child<QWidget>(c.control);
+        const QString text = shownText(w);
+        const QFontMetrics fm = w.fontMetrics();
+        QRect ink, place;
+        if (auto* label = qobject_cast<QLabel*>(&w)) {
+            place = label->contentsRect();
+            ink = inkIn(fm, text, label->alignment(), place);
+        } else if (qobject_cast<QAbstractButton*>(&w)) {
+            // The text starts where the style lays out the contents and may run to the right edge.
+            QStyleOptionButton option;
+            option.initFrom(&w);
+            option.text = text;
+            const bool radio = qobject_cast<QRadioButton*>(&w) != nullptr;
+            const QRect contents = w.style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &w);
+            const QRect indicator = w.style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &w);
+            ink = inkIn(fm, text, Qt::AlignLeft | Qt::AlignVCenter, contents);
+            place = QRect(QPoint(indicator.right() + 1, 0), QPoint(w.width() - 1, w.height() - 1));
+        } else {
+            // The frame's title breaks its top edge, two pixels in from x = 8, up to its right end.
+            place = QRect(8, 0, w.width() - 10, fm.height());
+            ink = inkIn(fm, text, Qt::AlignLeft | Qt::AlignTop, place.adjusted(2, 0, 0, 0));
+        }
+        const QPoint origin = w.mapTo(&run.w(), QPoint(0, 0));
+        inks.push_back({c.control, text, ink.translated(origin), place.translated(origin)});
+    }
+    return inks;
+}
+
+void expectInksFit(WindowRun& run, const char* language, const char* state) {
+    const std::vector<Ink> inks = captionInks(run);
+    for (const Ink& i : inks) {
+        // The table of widths against places, for whoever chooses a new caption.
+        std::printf("%-3s %-14s %-12s %-28s %3d px from x %3d, its place x %3d to %3d (%d px to spare)\n",
+                    language, state, i.control.c_str(), i.text.toStdString().c_str(), i.ink.width(),
+                    i.ink.left(), i.place.left(), i.place.right(), i.place.right() - i.ink.right());
+        EXPECT_TRUE(i.place.contains(i.ink))
+            << language << ' ' << state << ": \"" << i.text.toStdString() << "\" of " << i.control
+            << " needs " << i.ink.width() << "x" << i.ink.height() << " px, its place is " << i.place.width()
+            << "x" << i.place.height();
+    }
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b)
+            EXPECT_FALSE(inks[a].ink.intersects(inks[b].ink))
+                << language << ' ' << state << ": \"" << inks[a].text.toStdString() << "\" of "
+                << inks[a].control << " runs into \"" << inks[b].text.toStdString() << "\" of "
+                << inks[b].control;
+}
+
+TEST(WindowLanguage, EveryCaptionOfBothLanguagesFitsItsPlaceAtOneTimes) {
+    for (const WindowLanguage& l : windowLanguages) {
+        const std::string code(l.code);
+        const char* language = code.c_str();
+        LanguageRun run(language);
+        ASSERT_EQ(run.w().devicePixelRatioF(), 1.0);
+        expectInksFit(run, language, "treble");
+        // The show-syllable button's other captions, on the trumpet staff.
+        run.form().selectOption1(2);
+        run.settle();
+        expectInksFit(run, language, "trumpet");
+        run.form().setCheck(2, 1);
+        run.settle();
+        expectInksFit(run, language, "trumpet+syll");
+    }
+}
+
+// The check itself: a caption a letter too long, or one that runs into its neighbour, is caught.
+TEST(WindowLanguage, TheFitCheckCatchesAClippedOrOverlappingCaption) {
+    LanguageRun run("en");
+    auto& shuffle = run.child<QCheckBox>("Check5");
+    const auto clipped = [&] {
+        for (const Ink& i : captionInks(run))
+            if (i.control == "Check5") return !i.place.contains(i.ink);
+        return false;
+    };
+    EXPECT_FALSE(clipped());
+    shuffle.setText(QStringLiteral("Shuffle the questions every time"));
+    EXPECT_TRUE(clipped());
+
+    shuffle.setText(QStringLiteral("Shuffle"));
+    run.child<QCheckBox>("Check1").move(20, 412);
+    bool overlap = false;
+    const std::vector<Ink> inks = captionInks(run);
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b) overlap |= inks[a].ink.intersects(inks[b].ink);
+    EXPECT_TRUE(overlap);
+}
+
+} // namespace
+} // namespace lirabel::test
