@@ -71,10 +71,19 @@ FileText readFileText(const std::string& path) {
     result.mode = st.st_mode & 07777;
     // Room for the file and for the few lines a save may add, so that neither the reading nor
     // the writes after it copy a large file's text again.
-    if (st.st_size > 0) result.text.reserve(static_cast<std::size_t>(st.st_size) + 4096);
-    char buffer[65536];
+    if (st.st_size > 0) {
+        result.text.reserve(static_cast<std::size_t>(st.st_size) + 4096);
+        result.text.resize(static_cast<std::size_t>(st.st_size));
+    }
+    // Straight into the text, in as few reads as the kernel allows; a file that grows meanwhile
+    // is read to its end all the same, through a small buffer.
+    std::size_t filled = 0;
+    char more[4096];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const bool room = filled < result.text.size();
+        char* into = room ? result.text.data() + filled : more;
+        const std::size_t space = room ? result.text.size() - filled : sizeof more;
+        const ssize_t n = ::read(fd.get(), into, space);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.state = FileText::State::unusable;
@@ -82,8 +91,10 @@ FileText readFileText(const std::string& path) {
             return result;
         }
         if (n == 0) break;
-        result.text.append(buffer, static_cast<std::size_t>(n));
+        if (!room) result.text.append(more, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
+    result.text.resize(filled);
     result.state = FileText::State::ok;
     return result;
 }
