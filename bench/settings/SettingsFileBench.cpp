@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings file adds to the program's start (Load: every choice read) and to its close
 // (Unload: every choice written), with the real file on disk: a normal file, and damaged files of
-// 10 and 50 MB (random bytes, the choices' own lines in front) whose every other byte must stay.
+// 10 and 50 MB (random bytes, with the choices' own lines in front or without them, when every
+// choice is added) whose every other byte must stay. Arguments: damaged bytes, choices present.
 #include "FakePlatform.h"
 #include "options/StartupShutdown.h"
 #include "platform/ini/IniProfileFile.h"
@@ -21,8 +22,8 @@ namespace {
 const std::string choices = "[WinPos]\nLeft=100\nTop=80\n[Config]\nOption1=2\nOption2=1\nCheck1=1\n"
                             "Check2=0\nCheck3=0\nCheck4=1\nCheck5=1\n";
 
-std::string settingsText(std::int64_t damagedBytes) {
-    std::string text = choices;
+std::string settingsText(std::int64_t damagedBytes, bool withChoices) {
+    std::string text = withChoices ? choices : std::string();
     std::mt19937 random(25);
     text.reserve(text.size() + static_cast<std::size_t>(damagedBytes));
     for (std::int64_t i = 0; i < damagedBytes; ++i) text.push_back(static_cast<char>(random() & 0xFF));
@@ -45,7 +46,8 @@ struct FileRun {
 
 class SettingsFile {
 public:
-    explicit SettingsFile(std::int64_t damagedBytes) : text_(settingsText(damagedBytes)) {
+    SettingsFile(std::int64_t damagedBytes, bool withChoices)
+        : text_(settingsText(damagedBytes, withChoices)) {
         char folder[] = "/tmp/lirabel-bench-XXXXXX";
         if (!::mkdtemp(folder)) std::abort();
         folder_ = folder;
@@ -68,7 +70,7 @@ private:
 
 // Load as the program starts: the window position, the staff, the range, the boxes, the listening.
 void BM_LoadReadsTheChoices(benchmark::State& state) {
-    SettingsFile file(state.range(0));
+    SettingsFile file(state.range(0), state.range(1) != 0);
     file.lay();
     for (auto _ : state) {
         FileRun run(file.path());
@@ -82,7 +84,7 @@ void BM_LoadReadsTheChoices(benchmark::State& state) {
 
 // Unload after the window was moved: every choice written, the damaged bytes kept.
 void BM_UnloadWritesTheChoices(benchmark::State& state) {
-    SettingsFile file(state.range(0));
+    SettingsFile file(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         file.lay();
@@ -97,15 +99,17 @@ void BM_UnloadWritesTheChoices(benchmark::State& state) {
 constexpr std::int64_t megabyte = 1 << 20;
 
 BENCHMARK(BM_LoadReadsTheChoices)
-    ->Arg(0)
-    ->Arg(10 * megabyte)
-    ->Arg(50 * megabyte)
+    ->Args({0, 1})
+    ->Args({10 * megabyte, 1})
+    ->Args({50 * megabyte, 1})
+    ->Args({50 * megabyte, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_UnloadWritesTheChoices)
-    ->Arg(0)
-    ->Arg(10 * megabyte)
-    ->Arg(50 * megabyte)
+    ->Args({0, 1})
+    ->Args({10 * megabyte, 1})
+    ->Args({50 * megabyte, 1})
+    ->Args({50 * megabyte, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
