@@ -2,6 +2,7 @@
 // Any bytes as settings text, with a section, key and value taken from the input (or a key picked
 // from the text itself, so existing lines get replaced): reading and writing never fail, a stored
 // value reads back as written, every other key keeps its value, and the edit stays on one line.
+#include "platform/ini/IniDocument.h"
 #include "platform/ini/IniText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -60,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         section = picked.section;
         key = picked.key;
     }
+
+    // The document read once agrees with the text rules, for the write and the lookups after it.
+    ini::Document document(text);
+    require(document.lookup(section, key) == ini::lookup(text, section, key),
+            "the document reads as the text");
+    document.write(section, key, value);
+    require(document.text() == ini::replace(text, section, key, value), "the document writes as the text");
+    document.write(key, section, value);
+    require(document.text() == ini::replace(ini::replace(text, section, key, value), key, section, value),
+            "a second write to the document writes as the text");
 
     (void)ini::lookup(text, section, key);
     const auto edit = ini::planWrite(text, section, key, value);

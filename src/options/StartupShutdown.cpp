@@ -16,6 +16,8 @@ std::string versionText(int major, int minor, int revision) {
 }
 
 void formLoad(Lirabel& app) {
+    // Every choice comes from one reading of the settings file.
+    const platform::ProfileBatch reading(app.services.profile);
     bindClickHandlers(app);
     app.formReady = false;
     initDrillState(app.state);
@@ -32,9 +34,13 @@ void formLoad(Lirabel& app) {
 
 void formUnload(Lirabel& app) {
     if (app.closed) return;
-    saveSettings(app);
-    saveListenChoices(app);
-    saveDisplayChoices(app);
+    {
+        // Every choice goes to the settings file in one rewrite.
+        const platform::ProfileBatch writing(app.services.profile);
+        saveSettings(app);
+        saveListenChoices(app);
+        saveDisplayChoices(app);
+    }
     closeSoundOutput(app);
     app.closed = true;
 }

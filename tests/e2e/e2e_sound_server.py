@@ -58,7 +58,8 @@ def tap_after_silence_and_the_mixer_name(d, binary):
         p.start()
         s = the_stream(d)
         for key, want in (("application.name", "リラベル"), ("media.name", "リラベル"),
-                          ("application.icon_name", "lirabel"), ("media.role", "music")):
+                          ("application.icon_name", "lirabel"), ("media.role", "music"),
+                          ("application.id", "org.lirabel.Lirabel")):
             check(s.get(key) == want, f"{key} is {s.get(key)!r}, not {want!r}")
         wait_corked(d, True, 3.0)
         print("idle: the stream is corked")

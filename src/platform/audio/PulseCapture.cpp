@@ -77,7 +77,7 @@ void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, sampleRate, 1};
     pa_proplist* props = pa->pa_proplist_new();
     pa->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, displayName);
-    pa->pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "lirabel");
+    pa->pa_proplist_sets(props, PA_PROP_APPLICATION_ID, LIRABEL_DESKTOP_ID);
     pa->pa_proplist_sets(props, PA_PROP_MEDIA_NAME, displayName);
     pa->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "production");
     stream = pa->pa_stream_new_with_proplist(context, displayName, &format, nullptr, props);

@@ -23,7 +23,7 @@ constexpr const char* mediaRole = "music";
 pa_proplist* properties(const PulseApi& pa) {
     pa_proplist* p = pa.pa_proplist_new();
     pa.pa_proplist_sets(p, PA_PROP_APPLICATION_NAME, displayName);
-    pa.pa_proplist_sets(p, PA_PROP_APPLICATION_ID, "lirabel");
+    pa.pa_proplist_sets(p, PA_PROP_APPLICATION_ID, LIRABEL_DESKTOP_ID);
     pa.pa_proplist_sets(p, PA_PROP_APPLICATION_ICON_NAME, iconName);
     pa.pa_proplist_sets(p, PA_PROP_MEDIA_NAME, displayName);
     pa.pa_proplist_sets(p, PA_PROP_MEDIA_ICON_NAME, iconName);

@@ -4,6 +4,7 @@
 #include "platform/ProfileFile.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lirabel::platform {
@@ -17,22 +18,41 @@ struct ProfilePaths {
 };
 
 // The settings file as a private-profile INI file on disk. The paths are asked for again at every
-// read and write. Writes replace the file atomically (a new file written and flushed, then renamed
-// over the old), so a crash or a full disk never leaves it half written. A symbolic link is
-// followed and its target replaced, so the link stays a link; a file the user may not write
+// read and write, and at the first read and the first write of a batch. Writes replace the file
+// atomically (a new file written and flushed, then renamed over the old), so a crash or a full
+// disk never leaves it half written. A symbolic link is followed and its target replaced, so the
+// link stays a link; a target whose folder the user may not write (a file linked in from a
+// read-only place) is written through the link in place instead. A file the user may not write
 // (a settings file locked with chmod a-w) is left as it is. The first write to a file that does
 // not exist yet starts from the text of the file read, so no line of it is lost on the way.
+//
+// Outside a batch each call reads the whole file, and each write rewrites it. In a batch the file
+// is read and parsed once for every read, and the writes are held and stored in one rewrite (one
+// flush) at its end; a read after a write in the same batch stores the writes first, so reads
+// always see them. Whatever the size of the file, a start and a close then cost one reading and
+// one writing of it.
 class IniProfileFile final : public ProfileFile {
 public:
     explicit IniProfileFile(std::function<std::string()> path);
     explicit IniProfileFile(std::function<ProfilePaths()> paths);
+    ~IniProfileFile() override;
 
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& fallback) override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
+    struct Reading;
+    struct Writing;
+    std::unique_ptr<Writing> startWriting() const;
+    void store() noexcept;
+
     std::function<ProfilePaths()> paths_;
+    int batches_ = 0;
+    std::unique_ptr<Reading> reading_; // the file read in this batch
+    std::unique_ptr<Writing> writing_; // the writes held in this batch
 };
 
 } // namespace lirabel::platform

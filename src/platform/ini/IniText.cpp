@@ -66,20 +66,27 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::size_t firstLineBegin(std::string_view text) {
+    return text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+}
+
+Line lineAt(std::string_view text, std::size_t pos) {
+    Line line;
+    line.begin = pos;
+    const auto lf = text.find('\n', pos);
+    line.terminated = lf != std::string_view::npos;
+    const std::size_t stop = line.terminated ? lf : text.size();
+    line.end = stop > pos && text[stop - 1] == '\r' ? stop - 1 : stop;
+    line.next = line.terminated ? lf + 1 : text.size();
+    classify(text, line);
+    return line;
+}
+
 std::vector<Line> splitLines(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t pos = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
-    while (pos < text.size()) {
-        Line line;
-        line.begin = pos;
-        const auto lf = text.find('\n', pos);
-        line.terminated = lf != std::string_view::npos;
-        const std::size_t stop = line.terminated ? lf : text.size();
-        line.end = stop > pos && text[stop - 1] == '\r' ? stop - 1 : stop;
-        line.next = line.terminated ? lf + 1 : text.size();
-        classify(text, line);
-        lines.push_back(line);
-        pos = line.next;
+    for (std::size_t pos = firstLineBegin(text); pos < text.size();) {
+        lines.push_back(lineAt(text, pos));
+        pos = lines.back().next;
     }
     return lines;
 }

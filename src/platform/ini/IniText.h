@@ -15,7 +15,8 @@
 // - every other line is kept and ignored, and keys before the first section belong to none;
 // - names match in any ASCII letter case; the first matching key of the first matching
 //   sections, in file order, is the one read and replaced.
-// Cost: each call scans the whole text once; settings files are a few hundred bytes.
+// Cost: each call scans the whole text once; settings files are a few hundred bytes. IniDocument
+// reads a text once for many lookups and writes.
 
 #include <cstddef>
 #include <optional>
@@ -39,6 +40,12 @@ struct Line {
 
 // The lines of the text, in order.
 std::vector<Line> splitLines(std::string_view text);
+
+// Where the text's first line begins: after a byte-order mark, else at 0.
+std::size_t firstLineBegin(std::string_view text);
+
+// The one line that begins at pos (pos < text.size()), as splitLines reads it.
+Line lineAt(std::string_view text, std::size_t pos);
 
 // Names compared in any ASCII letter case, as the profile functions compare them.
 bool sameName(std::string_view a, std::string_view b);

@@ -42,18 +42,18 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string nameOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 FileText readFileText(const std::string& path) {
     FileText result;
@@ -69,9 +69,21 @@ FileText readFileText(const std::string& path) {
         return result;
     }
     result.mode = st.st_mode & 07777;
-    char buffer[4096];
+    // Room for the file and for the few lines a save may add, so that neither the reading nor
+    // the writes after it copy a large file's text again.
+    if (st.st_size > 0) {
+        result.text.reserve(static_cast<std::size_t>(st.st_size) + 4096);
+        result.text.resize(static_cast<std::size_t>(st.st_size));
+    }
+    // Straight into the text, in as few reads as the kernel allows; a file that grows meanwhile
+    // is read to its end all the same, through a small buffer.
+    std::size_t filled = 0;
+    char more[4096];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const bool room = filled < result.text.size();
+        char* into = room ? result.text.data() + filled : more;
+        const std::size_t space = room ? result.text.size() - filled : sizeof more;
+        const ssize_t n = ::read(fd.get(), into, space);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.state = FileText::State::unusable;
@@ -79,8 +91,10 @@ FileText readFileText(const std::string& path) {
             return result;
         }
         if (n == 0) break;
-        result.text.append(buffer, static_cast<std::size_t>(n));
+        if (!room) result.text.append(more, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
+    result.text.resize(filled);
     result.state = FileText::State::ok;
     return result;
 }
@@ -129,6 +143,27 @@ bool replaceFileAtomically(const std::string& path, std::string_view text, mode_
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     return true;
+}
+
+bool rewriteInPlace(const std::string& path, std::string_view text) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto size = static_cast<off_t>(text.size());
+    if (size > st.st_size) {
+        // A file system without preallocation still takes the write; only a real lack of room stops.
+        const int room = ::posix_fallocate(fd.get(), 0, size);
+        if (room != 0 && room != EOPNOTSUPP && room != EINVAL) return false;
+    }
+    off_t at = 0;
+    while (at < size) {
+        const ssize_t n = ::pwrite(fd.get(), text.data() + at, static_cast<std::size_t>(size - at), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+    }
+    return ::ftruncate(fd.get(), size) == 0 && ::fsync(fd.get()) == 0 && fd.close();
 }
 
 } // namespace lirabel::platform::ini

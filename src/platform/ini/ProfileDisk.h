@@ -37,4 +37,13 @@ void makeParentFolders(const std::string& path);
 // it was. A symbolic link at path is itself replaced (followLinks first to replace its target).
 bool replaceFileAtomically(const std::string& path, std::string_view text, mode_t mode);
 
+// The folder path lies in ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+// Writes text over the regular file at path, in place: for a file that cannot be replaced
+// because its folder may not be written. The room for the new text is claimed first, so a full
+// disk leaves the file as it was; a crash during the write itself may leave it part old, part
+// new. Flushed to disk before it returns.
+bool rewriteInPlace(const std::string& path, std::string_view text);
+
 } // namespace lirabel::platform::ini

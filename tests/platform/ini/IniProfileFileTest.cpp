@@ -282,6 +282,107 @@ TEST(IniProfileFile, SymbolicLinkStaysALinkAndItsTargetGetsTheNewText) {
     }
 }
 
+// A settings file linked in from a folder the user may not write: its target cannot be replaced,
+// so it is written through the link in place, keeping its mode; a locked target stays as it is.
+TEST(IniProfileFile, LinkedFileInAFolderClosedToTheUserIsWrittenInPlace) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0444}}) {
+        SCOPED_TRACE(mode);
+        TempFolder tmp;
+        asOrdinaryUser(tmp.path(), [&] {
+            ::mkdir((tmp / "exe").c_str(), 0755);
+            ::mkdir((tmp / "dots").c_str(), 0755);
+            const std::string target = tmp / "dots/lirabel.ini";
+            writeBytes(target, original);
+            ::chmod(target.c_str(), mode);
+            ::chmod((tmp / "dots").c_str(), 0555);
+            const std::string path = tmp / "exe/Lirabel.ini";
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+            IniProfileFile file([&] { return path; });
+            {
+                ProfileBatch save(file);
+                file.writeString("Config", "Option1", "4");
+                file.writeString("WinPos", "Left", "312");
+            }
+            const bool writable = (mode & 0200) != 0;
+            EXPECT_EQ(readBytes(target),
+                      writable ? "; kept\n[Config]\nOption1=4\n[Other]\nx=1\n[WinPos]\nLeft=312\n"
+                               : original);
+            EXPECT_EQ(modeOf(target) & 07777, mode);
+            EXPECT_TRUE(S_ISLNK(modeOf(path)));
+            EXPECT_EQ(TempFolder::names(tmp / "dots"), std::vector<std::string>{"lirabel.ini"});
+            EXPECT_EQ(TempFolder::names(tmp / "exe"), std::vector<std::string>{"Lirabel.ini"});
+            ::chmod((tmp / "dots").c_str(), 0755);
+        });
+    }
+}
+
+// In a batch the file is read once, and the writes reach the disk together at its end; a read
+// after a write in the batch sees it, as it would outside one.
+TEST(IniProfileFile, BatchReadsTheFileOnceAndStoresItsWritesAtTheEnd) {
+    TempFolder tmp;
+    const std::string path = tmp / "Lirabel.ini";
+    writeBytes(path, original);
+    IniProfileFile file([&] { return path; });
+    {
+        ProfileBatch load(file);
+        EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+        writeBytes(path, "[Config]\nOption1=9\n"); // changed behind the batch's back
+        EXPECT_EQ(file.readString("CONFIG", "option1", "0"), "2");
+        EXPECT_EQ(file.readString("Other", "x", "0"), "1");
+    }
+    EXPECT_EQ(file.readString("Config", "Option1", "0"), "9");
+
+    writeBytes(path, original);
+    {
+        ProfileBatch save(file);
+        file.writeString("Config", "Option1", "4");
+        file.writeString("WinPos", "Left", "312");
+        {
+            ProfileBatch inner(file);
+            file.writeString("Other", "x", "5");
+        }
+        EXPECT_EQ(readBytes(path), original);
+    }
+    EXPECT_EQ(readBytes(path), "; kept\n[Config]\nOption1=4\n[Other]\nx=5\n[WinPos]\nLeft=312\n");
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"Lirabel.ini"});
+
+    {
+        ProfileBatch mixed(file);
+        file.writeString("Config", "Option1", "6");
+        EXPECT_EQ(file.readString("Config", "Option1", "0"), "6");
+        EXPECT_EQ(readBytes(path), "; kept\n[Config]\nOption1=6\n[Other]\nx=5\n[WinPos]\nLeft=312\n");
+    }
+}
+
+// The first write of a batch to a new place carries the old file along, as a single write does,
+// and a batch that stores nothing new leaves the file's bytes and its inode alone.
+TEST(IniProfileFile, BatchToANewPlaceCarriesTheOldFileAndAnUnchangedSaveWritesNothing) {
+    TempFolder tmp;
+    const std::string old = tmp / "old.ini";
+    const std::string fresh = tmp / "config/Lirabel/Lirabel.ini";
+    writeBytes(old, original);
+    const auto paths = [&] {
+        struct stat st {};
+        return ProfilePaths{::stat(fresh.c_str(), &st) == 0 ? fresh : old, fresh};
+    };
+    IniProfileFile file{std::function<ProfilePaths()>(paths)};
+    const auto save = [&](const char* option1) {
+        ProfileBatch batch(file);
+        file.writeString("Config", "Option1", option1);
+        file.writeString("Config", "Check1", "0");
+    };
+    save("2");
+    EXPECT_EQ(readBytes(old), original);
+    EXPECT_EQ(readBytes(fresh), "; kept\n[Config]\nOption1=2\nCheck1=0\n[Other]\nx=1\n");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(fresh.c_str(), &before), 0);
+    save("2");
+    struct stat after {};
+    ASSERT_EQ(::stat(fresh.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 // An old file read from one place while the new one is written to another: the first write
 // starts from the old text, so no line is lost, and the old file stays as it was.
 TEST(IniProfileFile, FirstWriteToANewPlaceCarriesTheOldFileAlong) {
