@@ -169,8 +169,13 @@ void PitchDetector::analyseHop() {
     f.timeMs = 1000.0 * static_cast<double>(hopsDone_ * hop_.size()) / setup_.sampleRate;
     if (pitchWanted_) {
         f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
-        if (f.hz > 0.0) f.hz = correctOctave(deeperDipAbove(f.hz));
         f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+        // A dip deep enough for this confidence leaves no far deeper one to find; nor is an
+        // estimate this unsure worth the search (it costs a difference per lag).
+        if (f.hz > 0.0 && f.confidence >= setup_.searchAboveConfidence.first &&
+            f.confidence < setup_.searchAboveConfidence.second)
+            f.hz = deeperDipAbove(f.hz);
+        if (f.hz > 0.0) f.hz = correctOctave(f.hz);
     }
     f.levelDb = levelDbfs(hop_);
     frames_.push_back(f);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lirabel::listen {
@@ -33,6 +34,7 @@ struct DetectorSetup {
     // By the same measure, a far deeper dip up to this many times YIN's lag is taken instead: the
     // period of a low string whose stretched partials gave YIN an early dip.
     double nearbyDipRange = 1.3;
+    std::pair<double, double> searchAboveConfidence{0.5, 0.92}; // only for YIN's confidence in this range
 };
 
 class PitchDetector {
