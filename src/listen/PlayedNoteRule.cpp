@@ -31,9 +31,8 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
     std::erase_if(recentLevels_, [&](const auto& p) {
         return p.first < f.timeMs - std::max(setup_.reattackWindowMs, setup_.slowAttackWindowMs);
     });
-    // The quietest level of the last `spanMs` (reattackWindowMs unless given), or `now` for none.
-    const auto quietestRecent = [&](double now, double spanMs = 0.0) {
-        if (spanMs == 0.0) spanMs = setup_.reattackWindowMs;
+    // The quietest level of the last `spanMs`, or `now` for none.
+    const auto quietestRecent = [&](double now, double spanMs) {
         double quietest = now;
         bool any = false;
         for (const auto& [t, db] : recentLevels_)
@@ -45,16 +44,16 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
 
     const bool wasQuiet = state_ == State::quiet;
     if (wasQuiet) {
-        // A note starts by rising sharply clear of the floor; a fading tail that swells again, as a
-        // sampled piano's does, or a room slowly getting louder, starts nothing.
-        // Nor does the tail of a note just ended that dips and swells back, as a flute's does where
-        // its chorus and reverb cancel for a moment: the new note must rise over where that one ended.
-        // The hop's own level: the attack is placed to the hop.
-        // A flute's breathy attack in a noisy room swells too slowly for the jump; it still rises
-        // far over the room within a short while. A fading note's tail may swell as much: not while
-        // it may still be heard.
+        // A note starts by rising sharply clear of the floor (in the hop's own level, so the attack
+        // is placed to the hop); a room slowly getting louder starts nothing. Nor does the tail of a
+        // note just ended that dips and swells back, as a flute's does where its chorus and reverb
+        // cancel for a moment, or a sampled piano's: the new note must rise over where that one
+        // ended. A flute's breathy attack in a noisy room swells too slowly for the jump, but still
+        // rises far over the room within a short while; a tail may swell as much, so not while one
+        // may still be heard.
         const double tailDb = f.timeMs < tailGuardUntilMs_ ? tailGuardDb_ : -120.0;
-        const bool jumped = f.levelDb >= quietestRecent(f.levelDb) + setup_.reattackJumpDb;
+        const bool jumped =
+            f.levelDb >= quietestRecent(f.levelDb, setup_.reattackWindowMs) + setup_.reattackJumpDb;
         const bool swelled =
             f.timeMs >= tailGuardUntilMs_ &&
             f.levelDb >= quietestRecent(f.levelDb, setup_.slowAttackWindowMs) + setup_.slowAttackRiseDb;
@@ -72,7 +71,7 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
     if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
         // next note tongued or struck over the last; a swell of tremolo or of a release is not.
-        const double quietest = quietestRecent(level);
+        const double quietest = quietestRecent(level, setup_.reattackWindowMs);
         if (f.timeMs - onsetMs_ >= setup_.reattackAfterMs && level - quietest >= setup_.reattackJumpDb &&
             peakDb_ - quietest >= setup_.reattackDipDb && level >= peakDb_ - setup_.reattackBelowPeakDb) {
             ended = endNote();
