@@ -4,6 +4,7 @@
 // in the signal, so the figure is the listener's own and not the machine's), and what listening
 // costs in CPU per second of audio.
 
+#include "ListeningCorpus.h"
 #include "NoteRenders.h"
 #include "listen/MicrophoneJudge.h"
 #include "listen/PitchDetector.h"
@@ -80,6 +81,48 @@ LISTEN_CASE(trumpet, strongHarmonic);
 LISTEN_CASE(flute, clean);
 LISTEN_CASE(flute, noisy);
 LISTEN_CASE(flute, strongHarmonic);
+
+// The same over the sampled corpus (a larger soundfont's piano, trumpet and flute), in tune and 30
+// cents either way: the out-of-tune notes are the slow end of the figure.
+void BM_SampledOnsetToDecision(benchmark::State& state, const char* instrument, bool inTune) {
+    if (test::sampledClips().empty()) {
+        state.SkipWithError("the sampled GM soundfont is not installed");
+        return;
+    }
+    std::vector<const test::CorpusClip*> clips;
+    for (const auto& c : test::sampledClips())
+        if (c.instrument == instrument && (c.name.find("cents") == std::string::npos) == inTune)
+            clips.push_back(&c);
+    std::vector<double> delays;
+    int right = 0;
+    for (auto _ : state) {
+        delays.clear();
+        right = 0;
+        for (const test::CorpusClip* c : clips) {
+            const auto outcome = test::listenTo(c->samples, *c->note);
+            if (outcome.judgements.empty()) continue;
+            const auto& j = outcome.judgements.front();
+            right += j.accepted && outcome.judgements.size() == 1;
+            delays.push_back(j.decidedMs - c->onsetMs);
+        }
+    }
+    state.counters["notes"] = static_cast<double>(clips.size());
+    state.counters["right"] = right;
+    state.counters["median_ms"] = quantile(delays, 0.5);
+    state.counters["p90_ms"] = quantile(delays, 0.9);
+    state.counters["max_ms"] = quantile(delays, 1.0);
+}
+
+#define SAMPLED_CASE(instrument)                                                                             \
+    BENCHMARK_CAPTURE(BM_SampledOnsetToDecision, instrument##_in_tune, #instrument, true)                    \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(1);                                                                                     \
+    BENCHMARK_CAPTURE(BM_SampledOnsetToDecision, instrument##_30_cents_off, #instrument, false)              \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(1)
+SAMPLED_CASE(piano);
+SAMPLED_CASE(trumpet);
+SAMPLED_CASE(flute);
 
 // One second of microphone input through the detector and the rule, in the 10 ms pieces a sound
 // server hands over: a note, its end, and the room's noise. The time per iteration is the cost of a

@@ -100,6 +100,30 @@ Dip dipNear(std::span<const float> x, std::size_t window, double lag, int spread
 
 } // namespace
 
+double PitchDetector::deeperDipAbove(double hz) const {
+    // YIN takes the first dip under its threshold. The stretched partials of a low piano string
+    // make an early one there, a semitone or so short of the period, while the true period's dip
+    // just after it is far deeper. Between one and 1.3 periods no multiple of the period lies, so
+    // a true note's difference only rises there and its pitch never moves.
+    const std::span<const float> x(window_);
+    const std::size_t window = x.size() / 2;
+    const double lag = setup_.sampleRate / hz;
+    const auto from = static_cast<std::size_t>(std::ceil(lag)) + 1;
+    const auto to = std::min(static_cast<std::size_t>(setup_.nearbyDipRange * lag), x.size() - window - 2);
+    if (from >= to) return hz;
+    std::size_t best = 0;
+    double bestDiff = 2.0;
+    for (std::size_t l = from; l <= to; ++l) {
+        const double d = normalisedDifference(x, window, l);
+        if (d < bestDiff) bestDiff = d, best = l;
+    }
+    const Dip atLag = dipNear(x, window, lag, 1);
+    if (best == 0 || bestDiff >= setup_.octaveRatio * atLag.difference ||
+        atLag.difference - bestDiff <= setup_.octaveMargin)
+        return hz;
+    return setup_.sampleRate / dipNear(x, window, static_cast<double>(best), 1).lag;
+}
+
 double PitchDetector::correctOctave(double hz) const {
     // A strong second harmonic (a trumpet's upper register) lets YIN's first dip fall at half the
     // period. The signal then repeats far better over twice the lag YIN chose: take that octave.
@@ -145,8 +169,13 @@ void PitchDetector::analyseHop() {
     f.timeMs = 1000.0 * static_cast<double>(hopsDone_ * hop_.size()) / setup_.sampleRate;
     if (pitchWanted_) {
         f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
-        if (f.hz > 0.0) f.hz = correctOctave(f.hz);
         f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+        // A dip deep enough for this confidence leaves no far deeper one to find; nor is an
+        // estimate this unsure worth the search (it costs a difference per lag).
+        if (f.hz > 0.0 && f.confidence >= setup_.searchAboveConfidence.first &&
+            f.confidence < setup_.searchAboveConfidence.second)
+            f.hz = deeperDipAbove(f.hz);
+        if (f.hz > 0.0) f.hz = correctOctave(f.hz);
     }
     f.levelDb = levelDbfs(hop_);
     frames_.push_back(f);

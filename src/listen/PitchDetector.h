@@ -2,13 +2,14 @@
 #pragma once
 
 // Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer,
-// with a check of the octave below what YIN found (a strong second harmonic makes it take half the
-// period). Cost: about 9 ms of one core per second of 48 kHz audio while the pitch is wanted, almost
-// nothing while only the level is. Not thread-safe.
+// with a check for a deeper dip just past the lag YIN took (a low string's early dip) and of the
+// octave below (a strong second harmonic makes it take half the period). Cost: about 9 ms of one core per
+// second of 48 kHz audio while the pitch is wanted, almost nothing while only the level is. Not thread-safe.
 
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lirabel::listen {
@@ -30,6 +31,10 @@ struct DetectorSetup {
     // equally well over one period and two, so it never moves.
     double octaveRatio = 0.5;
     double octaveMargin = 0.03;
+    // By the same measure, a far deeper dip up to this many times YIN's lag is taken instead: the
+    // period of a low string whose stretched partials gave YIN an early dip.
+    double nearbyDipRange = 1.3;
+    std::pair<double, double> searchAboveConfidence{0.5, 0.92}; // only for YIN's confidence in this range
 };
 
 class PitchDetector {
@@ -55,6 +60,7 @@ public:
 private:
     void analyseHop();
     void catchUpAubio();
+    double deeperDipAbove(double hz) const;
     double correctOctave(double hz) const;
 
     struct Aubio;

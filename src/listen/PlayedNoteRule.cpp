@@ -16,6 +16,7 @@ constexpr auto byNote = [](const auto& a, const auto& b) { return a.note < b.not
 
 PlayedNoteRule::PlayedNoteRule(RuleSetup setup) : setup_(setup) {
     frames_.reserve(256);
+    hopLevels_.reserve(32);
     recentLevels_.reserve(32);
 }
 
@@ -24,70 +25,114 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
     lastTimeMs_ = f.timeMs;
     followFloor(f, hopMs);
 
-    std::erase_if(recentLevels_, [&](const auto& p) { return p.first < f.timeMs - setup_.reattackWindowMs; });
-    const double quietestRecent =
-        recentLevels_.empty()
-            ? f.levelDb
-            : std::min_element(recentLevels_.begin(), recentLevels_.end(), [](const auto& a, const auto& b) {
-                  return a.second < b.second;
-              })->second;
-    recentLevels_.emplace_back(f.timeMs, f.levelDb);
+    const double longestPeriodMs = 1000.0 / setup_.lowestHz;
+    std::erase_if(hopLevels_, [&](const auto& p) { return p.first <= f.timeMs - longestPeriodMs - hopMs; });
+    hopLevels_.emplace_back(f.timeMs, f.levelDb);
+    std::erase_if(recentLevels_, [&](const auto& p) {
+        return p.first < f.timeMs - std::max(setup_.reattackWindowMs, setup_.slowAttackWindowMs);
+    });
+    // The quietest level of the last `spanMs`, or `now` for none.
+    const auto quietestRecent = [&](double now, double spanMs) {
+        double quietest = now;
+        bool any = false;
+        for (const auto& [t, db] : recentLevels_)
+            if (t >= f.timeMs - spanMs) quietest = any ? std::min(quietest, db) : db, any = true;
+        return quietest;
+    };
+    const bool pitched =
+        f.confidence >= setup_.minConfidence && f.hz >= setup_.lowestHz && f.hz <= setup_.highestHz;
 
-    if (state_ == State::quiet) {
-        // A note starts by rising sharply clear of the floor; a fading tail that swells again, as a
-        // sampled piano's does, or a room slowly getting louder, starts nothing.
-        // Nor does the tail of a note just ended that dips and swells back, as a flute's does where
-        // its chorus and reverb cancel for a moment: the new note must rise over where that one ended.
+    const bool wasQuiet = state_ == State::quiet;
+    if (wasQuiet) {
+        // A note starts by rising sharply clear of the floor (in the hop's own level, so the attack
+        // is placed to the hop); a room slowly getting louder starts nothing. Nor does the tail of a
+        // note just ended that dips and swells back, as a flute's does where its chorus and reverb
+        // cancel for a moment, or a sampled piano's: the new note must rise over where that one
+        // ended. A flute's breathy attack in a noisy room swells too slowly for the jump, but still
+        // rises far over the room within a short while; a tail may swell as much, so not while one
+        // may still be heard.
         const double tailDb = f.timeMs < tailGuardUntilMs_ ? tailGuardDb_ : -120.0;
-        if (f.levelDb >= std::max({setup_.quietestOnsetDb, floorDb_ + setup_.onsetAboveFloorDb,
-                                   quietestRecent + setup_.reattackJumpDb, tailDb}))
-            startAttack(f.timeMs - hopMs, muted);
-        else
+        const bool jumped =
+            f.levelDb >= quietestRecent(f.levelDb, setup_.reattackWindowMs) + setup_.reattackJumpDb;
+        const bool swelled =
+            f.timeMs >= tailGuardUntilMs_ &&
+            f.levelDb >= quietestRecent(f.levelDb, setup_.slowAttackWindowMs) + setup_.slowAttackRiseDb;
+        const bool rose = jumped || swelled;
+        if (!rose ||
+            f.levelDb < std::max({setup_.quietestOnsetDb, floorDb_ + setup_.onsetAboveFloorDb, tailDb})) {
+            recentLevels_.emplace_back(f.timeMs, f.levelDb);
             return std::nullopt;
-    } else {
+        }
+        startAttack(f.timeMs - hopMs, muted);
+    }
+    if (state_ == State::listening && pitched) pitchHz_ = f.hz;
+    const double level = levelOverPeriod(f.timeMs, hopMs);
+    std::optional<RuleEvent> ended;
+    if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
         // next note tongued or struck over the last; a swell of tremolo or of a release is not.
-        if (f.timeMs - onsetMs_ >= setup_.reattackAfterMs &&
-            f.levelDb - quietestRecent >= setup_.reattackJumpDb &&
-            peakDb_ - quietestRecent >= setup_.reattackDipDb &&
-            f.levelDb >= peakDb_ - setup_.reattackBelowPeakDb) {
-            auto ended = endNote();
+        const double quietest = quietestRecent(level, setup_.reattackWindowMs);
+        if (f.timeMs - onsetMs_ >= setup_.reattackAfterMs && level - quietest >= setup_.reattackJumpDb &&
+            peakDb_ - quietest >= setup_.reattackDipDb && level >= peakDb_ - setup_.reattackBelowPeakDb) {
+            ended = endNote();
             startAttack(f.timeMs - hopMs, muted);
-            peakDb_ = f.levelDb;
-            return ended;
-        }
-        const double endDb = std::max(floorDb_ + setup_.endAboveFloorDb, peakDb_ - setup_.endBelowPeakDb);
-        if (f.levelDb < endDb) {
-            if (quietSinceMs_ < 0.0) quietSinceMs_ = f.timeMs;
-            if (f.timeMs - quietSinceMs_ >= setup_.endHoldMs) return fadeOut(f.timeMs, endDb);
+            if (pitched) pitchHz_ = f.hz;
         } else {
-            quietSinceMs_ = -1.0;
+            const double endDb = std::max(floorDb_ + setup_.endAboveFloorDb, peakDb_ - setup_.endBelowPeakDb);
+            if (level < endDb) {
+                if (quietSinceMs_ < 0.0) quietSinceMs_ = f.timeMs;
+                if (f.timeMs - quietSinceMs_ >= setup_.endHoldMs) {
+                    recentLevels_.emplace_back(f.timeMs, level);
+                    return fadeOut(f.timeMs, endDb);
+                }
+            } else {
+                quietSinceMs_ = -1.0;
+            }
         }
     }
-    peakDb_ = std::max(peakDb_, f.levelDb);
+    recentLevels_.emplace_back(f.timeMs, level);
+    peakDb_ = std::max(peakDb_, level);
 
-    if (state_ != State::listening) return std::nullopt;
+    if (state_ != State::listening) return ended;
     if (muted) {
         state_ = State::ignored;
-        return std::nullopt;
+        return ended;
     }
-    const bool voiced =
-        f.confidence >= setup_.minConfidence && f.hz >= setup_.lowestHz && f.hz <= setup_.highestHz;
+    // Pitch heard once the note has fallen far below its loudest is what the detector's buffer still
+    // holds of it, not a note still sounding.
+    const bool voiced = pitched && level >= peakDb_ - setup_.soundingBelowPeakDb;
     frames_.push_back({f.timeMs, voiced ? midiFromHz(f.hz, setup_.a4Hz) : std::nan("")});
     if (const auto heard = decide()) {
         state_ = State::judged;
+        pitchHz_ = hzFromMidi(*heard, setup_.a4Hz);
         last_ = {target_ && *heard == *target_, *heard, onsetMs_, f.timeMs};
         hasJudgement_ = true;
         if (!target_) {
             // Nothing was asked: the note is followed to its end but judges nothing.
             state_ = State::ignored;
             hasJudgement_ = false;
-            return std::nullopt;
+            return ended;
         }
+        // A re-attack and its judgement in one frame would need two events; the decision waits
+        // steadyMs after any attack, so it never falls on the frame of one.
         return RuleEvent{RuleEvent::Kind::judged, last_};
     }
     if (f.timeMs - onsetMs_ > setup_.giveUpMs) state_ = State::ignored;
-    return std::nullopt;
+    return ended;
+}
+
+double PlayedNoteRule::levelOverPeriod(double timeMs, double hopMs) const {
+    // The mean power of the latest hops that together span one period of the sounding note, or of
+    // the lowest note judged while its pitch is not known yet.
+    const double periodMs = 1000.0 / (pitchHz_ > 0.0 ? pitchHz_ : setup_.lowestHz);
+    double power = 0.0;
+    int hops = 0;
+    for (auto it = hopLevels_.rbegin(); it != hopLevels_.rend(); ++it) {
+        if (hops > 0 && it->first <= timeMs - periodMs + 0.5 * hopMs) break;
+        power += std::pow(10.0, it->second / 10.0);
+        ++hops;
+    }
+    return hops == 0 ? -120.0 : 10.0 * std::log10(power / hops);
 }
 
 void PlayedNoteRule::followFloor(const PitchFrame& f, double hopMs) {
@@ -110,6 +155,7 @@ void PlayedNoteRule::startAttack(double timeMs, bool muted) {
     onsetMs_ = timeMs;
     peakDb_ = -120.0;
     quietSinceMs_ = -1.0;
+    pitchHz_ = 0.0;
     frames_.clear();
 }
 
@@ -144,11 +190,25 @@ std::optional<int> PlayedNoteRule::decide() {
         return run.subspan(from);
     };
 
-    // At rest on a semitone: the recent frames all lie near the centre of the same one.
+    // At rest on a semitone: the recent frames lie close together, clear of the boundaries to the
+    // neighbours, and do not glide; a vibrato swings about its centre and is heard as soon as the
+    // window falls about one of its turns.
     if (const auto w = lastFor(setup_.steadyMs); !w.empty()) {
         const auto [lo, hi] = std::minmax_element(w.begin(), w.end(), byNote);
-        const int n = static_cast<int>(std::lround((lo->note + hi->note) / 2.0));
-        if (hi->note - n <= setup_.centreSpread && n - lo->note <= setup_.centreSpread) return n;
+        double meanT = 0.0, meanN = 0.0;
+        for (const Voiced& v : w) meanT += v.timeMs, meanN += v.note;
+        meanT /= static_cast<double>(w.size());
+        meanN /= static_cast<double>(w.size());
+        double stt = 0.0, stn = 0.0;
+        for (const Voiced& v : w) {
+            stt += (v.timeMs - meanT) * (v.timeMs - meanT);
+            stn += (v.timeMs - meanT) * (v.note - meanN);
+        }
+        const double glidePerS = stt > 0.0 ? 1000.0 * stn / stt : 0.0;
+        const int n = static_cast<int>(std::lround(meanN));
+        if (hi->note - lo->note <= setup_.steadySpread && std::abs(meanN - n) <= setup_.centreMargin &&
+            std::abs(glidePerS) <= setup_.maxGlidePerS)
+            return n;
     }
     // Steady but off centre: a note played out of tune still names one semitone.
     if (const auto w = lastFor(setup_.driftMs); !w.empty()) {

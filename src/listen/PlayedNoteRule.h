@@ -4,12 +4,19 @@
 // Turns the detector's frames into at most one judgement per attack of a played note.
 //
 // An attack is the level rising clearly above the room's noise floor, from quiet or by a sudden
-// jump while a note sounds. The heard note is decided from the pitch alone, whatever was asked, so a
-// wrong note whose attack glides through the asked one is not taken for it: the note is the semitone
-// on which the pitch has come to rest, held near its centre for `steadyMs` once `settleMs` of the
-// attack have passed (the glide and the flute's octave-low start lie in them), or, for a note played
-// out of tune, held within `driftSpread` for `driftMs`. The attack then gives nothing more until the
-// note has ended and a new one begins.
+// jump while a note sounds. While a note sounds its level is taken over at least one period of its
+// pitch: below about 190 Hz a period is longer than a hop, and the level of single hops swings by
+// 10 dB and more within each period of a low note, which would read as dips and new attacks.
+//
+// The heard note is decided from the pitch alone, whatever was asked, so a wrong note whose attack
+// glides through the asked one is not taken for it: the note is the semitone on which the pitch has
+// come to rest, held for `steadyMs` once `settleMs` of the attack have passed (the glide and the
+// flute's octave-low start lie in them), within `steadySpread`, clear of the boundary to the next
+// semitone by `centreMargin` and gliding by no more than `maxGlidePerS`; or, for a note played
+// nearer the boundary, held within `driftSpread` for `driftMs`. Only pitch heard while the note
+// still sounds near its loudest counts, so a knock whose pitch the detector's buffer still holds
+// after it has died away is no held note, nor is a syllable of speech, whose pitch glides. The
+// attack then gives nothing more until the note has ended and a new one begins.
 //
 // Frames are taken one at a time, in order; the rule keeps only the frames of the current attack.
 
@@ -33,6 +40,8 @@ struct RuleSetup {
     double endHoldMs = 30.0;           // for this long
     double reattackJumpDb = 10.0;      // an attack rises at least this much, from quiet or over a note...
     double reattackWindowMs = 40.0;    // ...above the quietest frame of this span
+    double slowAttackRiseDb = 15.0;    // or, from quiet, rises this much...
+    double slowAttackWindowMs = 160.0; // ...above the quietest frame of this span
     double reattackAfterMs = 100.0;    // over a note, not in its first part, which rises anyway
     double reattackDipDb = 15.0;       // and out of a dip this far below the note's loudest: a
                                        // flute's tremolo swells by 12 dB without a new attack
@@ -43,12 +52,15 @@ struct RuleSetup {
     double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
     double idleFloorRiseDbPerS = 20.0; // and while no note is judged
 
-    double settleMs = 20.0;    // no frame this early in an attack counts towards a decision
-    double steadyMs = 35.0;    // a note is heard when it has held this long...
-    double centreSpread = 0.3; // ...within this many semitones of its centre
-    double driftMs = 150.0;    // or, out of tune, held this long...
-    double driftSpread = 0.35; // ...within this spread
-    double giveUpMs = 1000.0;  // an attack still undecided now is left unjudged
+    double settleMs = 20.0;            // no frame this early in an attack counts towards a decision
+    double steadyMs = 35.0;            // a note is heard when it has held this long...
+    double steadySpread = 0.5;         // ...within this many semitones, highest to lowest (a vibrato)...
+    double centreMargin = 0.4;         // ...its mean this close to a semitone...
+    double maxGlidePerS = 3.0;         // ...and gliding by no more than this (speech glides faster)
+    double soundingBelowPeakDb = 12.0; // pitch counts while the note is no further below its loudest
+    double driftMs = 150.0;            // or, near a boundary, held this long...
+    double driftSpread = 0.35;         // ...within this spread
+    double giveUpMs = 1000.0;          // an attack still undecided now is left unjudged
 };
 
 struct Judgement {
@@ -94,6 +106,7 @@ private:
     };
 
     void followFloor(const PitchFrame& f, double hopMs);
+    double levelOverPeriod(double timeMs, double hopMs) const;
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
     std::optional<RuleEvent> endNote();
@@ -113,6 +126,8 @@ private:
     Judgement last_{};
     bool hasJudgement_ = false;
     std::vector<Voiced> frames_;                          // since the onset
+    double pitchHz_ = 0.0;                                // of the sounding note, 0 while unknown
+    std::vector<std::pair<double, double>> hopLevels_;    // (time, level of the hop alone), lately
     std::vector<std::pair<double, double>> recentLevels_; // (time, level) of the last reattackWindowMs
     std::vector<double> scratch_;
 };

@@ -148,6 +148,48 @@ TEST(PlayedNoteRule, OneJudgementPerAttackAndItsEnd) {
     EXPECT_EQ(swell.judged(), 1);
 }
 
+// What the detector reports of sounds that are no held note: a knock whose pitch the detector's
+// buffer still holds for a while after it has died away, a syllable whose pitch glides, and a low
+// note whose hop levels swing within each of its periods, which is one note however it swings.
+TEST(PlayedNoteRule, KnocksGlidesAndLowPeriodsAreNoExtraNotes) {
+    const struct {
+        const char* what;
+        Script script;
+        int judged;
+    } cases[] = {
+        {"a knock: 60 ms dying away, its pitch still reported after",
+         {[](double t) { return t < 110.0 ? 47.0 : std::nan(""); },
+          [](double t) { return t < 60.0 ? -20.0 - t / 4.0 : -68.0; }, 110.0},
+         0},
+        {"a syllable gliding down two semitones in 200 ms",
+         {[](double t) { return 55.0 - t / 100.0; }, [](double) { return -20.0; }, 200.0},
+         0},
+        {"a syllable gliding up one semitone in 220 ms",
+         {[](double t) { return 50.0 + t / 220.0; }, [](double) { return -20.0; }, 220.0},
+         0},
+        {"G1 held, each period's hop levels swinging by 16 dB",
+         {[](double) { return 31.0; },
+          [](double t) { return -20.0 - 16.0 * (std::fmod(t, 1000.0 / 49.0) > 10.0); }, 1500.0},
+         1},
+        {"G1 dying away over 1.2 s, swinging the same way",
+         {[](double) { return 31.0; },
+          [](double t) { return -15.0 - t / 30.0 - 16.0 * (std::fmod(t, 1000.0 / 49.0) > 10.0); }, 1200.0},
+         1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(play(c.script, 47).judged(), c.judged) << c.what;
+}
+
+// A note 30 cents off, wavering by a few cents, is heard as held, not only once it has been held
+// long enough to count as a note played near the boundary.
+TEST(PlayedNoteRule, ANoteThirtyCentsOffIsHeardAsSoonAsItHolds) {
+    for (const double off : {0.3, -0.3}) {
+        const Heard run = play(Script{[=](double t) { return 62.0 + off + 0.05 * std::sin(t / 7.0); }}, 62);
+        ASSERT_EQ(run.judged(), 1) << off;
+        EXPECT_EQ(run.first().heardNote, 62) << off;
+        EXPECT_LT(run.first().delayMs(), RuleSetup{}.driftMs) << off;
+    }
+}
+
 // While the program's own note may be heard nothing is judged, and a note that began then stays
 // unjudged after the mute ends; the next attack counts again.
 TEST(PlayedNoteRule, AttacksInTheMuteAreNeverJudged) {

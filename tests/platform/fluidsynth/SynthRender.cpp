@@ -5,19 +5,23 @@
 #include <filesystem>
 #include <numbers>
 #include <system_error>
+#include <utility>
 
 namespace lirabel::test {
 namespace {
 
-platform::FluidSynthMidi::Options offline() {
+platform::FluidSynthMidi::Options offline(std::vector<std::string> soundFonts = platform::gmSoundFonts()) {
     platform::FluidSynthMidi::Options o;
     o.offline = true;
+    o.soundFonts = std::move(soundFonts);
     return o;
 }
 
 } // namespace
 
-SynthRender::SynthRender() : midi_(offline()) {
+SynthRender::SynthRender() : SynthRender(platform::gmSoundFonts()) {}
+
+SynthRender::SynthRender(std::vector<std::string> soundFonts) : midi_(offline(std::move(soundFonts))) {
     if (midi_.deviceCount() == 1) handle_ = midi_.openDefault();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/fluidsynth/FluidSynthMidi.h"
 
+#include <string>
 #include <vector>
 
 namespace lirabel::test {
@@ -15,6 +16,8 @@ public:
     static constexpr int rate = 48000;
 
     SynthRender();
+    // With the first of `soundFonts` that loads instead of the program's own choice.
+    explicit SynthRender(std::vector<std::string> soundFonts);
     bool available() const { return handle_ != 0; }
     platform::MidiHandle handle() const { return handle_; }
     platform::FluidSynthMidi& midi() { return midi_; }

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The listener over the corpus: each played note gives exactly one judgement, of the note played,
+// right when it was asked and wrong when the octave or a neighbour was; each sound that is no note
+// gives none.
+
+#include "ListeningCorpus.h"
+#include "NoteRenders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lirabel::test {
+namespace {
+
+std::string said(const std::vector<listen::Judgement>& judgements) {
+    std::string s;
+    for (const auto& j : judgements)
+        s += (s.empty() ? "" : ", ") + std::to_string(j.heardNote) + (j.accepted ? " right" : " wrong");
+    return s.empty() ? "nothing" : s;
+}
+
+// Listens to `samples` asked `asked` and checks the judgements are exactly one of `played`.
+void expectOneJudgement(const std::string& row, const std::vector<float>& samples, int played, int asked) {
+    const std::string expected = std::to_string(played) + (asked == played ? " right" : " wrong");
+    EXPECT_EQ(said(listenTo(samples, asked).judgements), expected) << row << ", asked " << asked;
+}
+
+// The octave of a played note that a detector might fall into: below for the high register, where
+// the flute's first partial is weak, above elsewhere.
+int octaveTwin(int note) {
+    return note >= 72 ? note - 12 : note + 12;
+}
+
+TEST(ListeningCorpus, SampledInstrumentsGiveOneJudgementPerNote) {
+    if (sampledClips().empty()) GTEST_SKIP() << "the sampled GM soundfont is not installed";
+    for (const CorpusClip& clip : sampledClips()) {
+        const int note = *clip.note;
+        const bool inTune = clip.name.find("cents") == std::string::npos;
+        expectOneJudgement(clip.name, clip.samples, note, note);
+        if (!inTune) continue;
+        for (const int asked : {octaveTwin(note), note - 1, note + 1})
+            expectOneJudgement(clip.name, clip.samples, note, asked);
+        const struct {
+            const char* what;
+            std::vector<float> samples;
+        } heard[] = {{"room noise 20 dB below", inRoomNoise(clip, 20.0)},
+                     {"reverb", withReverb(clip.samples)}};
+        for (const auto& h : heard) {
+            const std::string row = clip.name + " in " + h.what;
+            expectOneJudgement(row, h.samples, note, note);
+            expectOneJudgement(row, h.samples, note, octaveTwin(note));
+        }
+    }
+}
+
+TEST(ListeningCorpus, MadeTonesGiveOneJudgementPerNote) {
+    for (const CorpusClip& clip : madeClips()) {
+        if (!clip.note) continue;
+        expectOneJudgement(clip.name, clip.samples, *clip.note, *clip.note);
+        expectOneJudgement(clip.name, clip.samples, *clip.note, octaveTwin(*clip.note));
+    }
+}
+
+TEST(ListeningCorpus, SoundsThatAreNoNoteGiveNoJudgement) {
+    for (const CorpusClip& clip : madeClips()) {
+        if (clip.note) continue;
+        // Asked a note in the voice's range, and one far above it.
+        for (const int asked : {50, 79})
+            EXPECT_EQ(said(listenTo(clip.samples, asked).judgements), "nothing")
+                << clip.name << ", asked " << asked;
+    }
+}
+
+} // namespace
+} // namespace lirabel::test
