@@ -20,6 +20,7 @@ LAYERS = {
     "platform/ini": ["platform"],
     "platform/audio": ["platform"],  # the synthesizer's own sound-server and ALSA outputs
     "platform/fluidsynth": ["platform", "platform/audio"],
+    "platform/input": ["platform", "platform/audio"],  # the microphone loads libpulse as the output does
     "platform/qt": ["platform"],
     "pictures": ["names"],
     "listen": ["platform"],
@@ -29,8 +30,8 @@ LAYERS = {
     "settings": ["core", "drill"],
     "commands": ["drill", "sound", "listen"],  # a played answer's written pitch
     "options": ["drill", "sound", "settings", "generated"],
-    "window/qt": ["commands", "options", "pictures", "platform/qt"],
-    "app": ["window/qt", "platform/ini", "platform/fluidsynth", "platform/qt"],
+    "window/qt": ["commands", "options", "pictures", "platform/qt", "platform/input"],
+    "app": ["window/qt", "platform/ini", "platform/fluidsynth", "platform/qt", "platform/input"],
     "generated": [],  # lirabel/Version.h, written by the build
 }
 
@@ -38,7 +39,7 @@ LAYERS = {
 INCLUDE_FOLDER = {"lirabel": "generated"}
 
 # Layers that build and run without any part of Qt.
-TOOLKIT_FREE = {"names", "platform", "platform/ini", "platform/audio", "platform/fluidsynth", "listen", "core",
+TOOLKIT_FREE = {"names", "platform", "platform/ini", "platform/audio", "platform/fluidsynth", "platform/input", "listen", "core",
                 "drill", "sound", "settings", "commands", "options"}
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

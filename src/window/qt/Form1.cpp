@@ -341,7 +341,9 @@ QMenu* Form1::showListenMenu(const QPoint& globalPos) {
         action->setObjectName(QString::fromUtf8(name));
         action->setCheckable(true);
         action->setChecked(item.ticked);
-        action->setEnabled(item.available && !app_.closed);
+        // A ticked item can always be cleared, whatever became of its device: listening is the
+        // user's choice to take back. Only a device that cannot be used and is not ticked is greyed.
+        action->setEnabled((item.available || item.ticked) && !app_.closed);
         QObject::connect(action, &QAction::toggled, this, [this, source](bool on) {
             if (app_.closed) return;
             chooseListenDevice(app_, source, on);

@@ -14,11 +14,11 @@ namespace {
 
 constexpr HeardSource source = HeardSource::midiKeyboard;
 
-const char* reasonFor(listen::KeyboardStatus status) {
+const char* reasonFor(platform::KeyboardStatus status) {
     switch (status) {
-    case listen::KeyboardStatus::noSequencer: return "MIDIシーケンサーがありません";
-    case listen::KeyboardStatus::openFailed: return "MIDIシーケンサーを開けません";
-    case listen::KeyboardStatus::ready: break;
+    case platform::KeyboardStatus::noSequencer: return "MIDIシーケンサーがありません";
+    case platform::KeyboardStatus::openFailed: return "MIDIシーケンサーを開けません";
+    case platform::KeyboardStatus::ready: break;
     }
     return "";
 }
@@ -39,8 +39,8 @@ void MidiKeyboardInput::follow(bool probe) {
         return;
     }
     if (keyboard_ || (!wanted && !probe) || app_.closed) return;
-    std::unique_ptr<listen::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
-    if (!keyboard || keyboard->status() != listen::KeyboardStatus::ready) {
+    std::unique_ptr<platform::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
+    if (!keyboard || keyboard->status() != platform::KeyboardStatus::ready) {
         setListenDeviceAvailable(app_, source, false,
                                  keyboard ? reasonFor(keyboard->status()) : "MIDIシーケンサーがありません");
         return;
@@ -61,8 +61,8 @@ void MidiKeyboardInput::close() {
 
 void MidiKeyboardInput::drain() {
     if (!keyboard_ || app_.closed) return;
-    keyboard_->drain([this](const listen::KeyboardNote& n) {
-        if (n.kind == listen::KeyboardNote::Kind::released) {
+    keyboard_->drain([this](const platform::KeyboardNote& n) {
+        if (n.kind == platform::KeyboardNote::Kind::released) {
             playedNoteUp(app_, source, n.note);
             return;
         }
