@@ -338,6 +338,7 @@ TEST(MicrophoneInput, AProbeWithoutSourceOrServerGreysTheItemAndNothingWaits) {
     };
     for (const Case c : {Case{Status::noSource, false, "マイクがありません"},
                          Case{Status::noServer, false, "サウンドサーバーがありません"},
+                         Case{Status::noAnswer, false, "サウンドサーバーが応答しません"},
                          Case{Status::noServer, true, "サウンドサーバーがありません"}}) {
         SCOPED_TRACE(c.reason + std::string(c.insideOpen ? ", inside open" : ""));
         FakeMicrophone::Setup setup;
