@@ -6,14 +6,14 @@
 #include "TerminationSignals.h"
 
 #include "core/Lirabel.h"
-#include "listen/AlsaSequencerKeyboard.h"
 #include "options/StartupShutdown.h"
 #include "platform/ClockRandomSource.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/audio/PulseCapture.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/SettingsPath.h"
+#include "platform/input/AlsaSequencer.h"
+#include "platform/input/PulseCapture.h"
 #include "platform/qt/QtEventPlatform.h"
 #include "window/qt/Form1.h"
 #include "window/qt/QtWindowPlacement.h"
@@ -71,15 +71,15 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     loadWait = std::make_unique<LoadWait>(form1);
     formLoad(app);
     // The MIDI keyboard after Load, which restored whether it is ticked.
-    form1.attachMidiKeyboard([] { return std::make_unique<listen::AlsaSequencerKeyboard>(); });
+    form1.attachMidiKeyboard([] { return platform::openAlsaKeyboard(); });
     // The microphone likewise: the sound server is asked nothing until its tick is on or the menu opens.
     form1.attachMicrophone(
-        [](window::MicrophoneInput::Samples samples, window::MicrophoneInput::Report report,
-           bool record) -> std::shared_ptr<void> {
-            auto status = [report = std::move(report)](platform::CaptureStatus s) {
-                if (report) report(static_cast<window::MicStatus>(s)); // the two enums list the same states
-            };
-            return std::make_shared<platform::PulseCapture>(std::move(samples), std::move(status), record);
+        [](platform::Microphone::Samples samples, platform::Microphone::Report report,
+           bool record) -> std::unique_ptr<platform::Microphone> {
+            platform::PulseCapture::Options options;
+            options.record = record;
+            return std::make_unique<platform::PulseCapture>(std::move(samples), std::move(report),
+                                                            std::move(options));
         },
         [] { return static_cast<double>(platform::steadyMs()); });
     form1.syncFromModel();

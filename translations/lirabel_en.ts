@@ -230,6 +230,10 @@
         <source>MIDIシーケンサーを開けません</source>
         <translation>cannot open the MIDI sequencer</translation>
     </message>
+    <message>
+        <source>サウンドサーバーが応答しません</source>
+        <translation>the sound server does not answer</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>

@@ -9,7 +9,10 @@ server whose null output's monitor is the microphone:
 2. CPU per second of listening, microphone ticked: a silent input, a quiet room (white noise at
    -50 dBFS) and a held note, against the same window with the microphone off;
 3. the idle window with both devices off: CPU and context switches (all threads) of the program,
-   against the same figure for older builds given after the first.
+   against the same figure for older builds given after the first;
+4. what listening costs the sound server, side by side in one server: its CPU while the program
+   listens (each build given), against its CPU while `parec --latency-msec=20` records the same
+   source, and with nothing recording; the program's own CPU beside it.
 
     bench/listen/measure-listen.py BUILD_DIR [OLD_BUILD_DIR ...] [--notes N] [--span S]
 
@@ -36,7 +39,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("builds", nargs="*", default=["build"])
 parser.add_argument("--notes", type=int, default=0)
 parser.add_argument("--span", type=float, default=20.0)
-parser.add_argument("--only", choices=("lamp", "cpu", "idle"), action="append")
+parser.add_argument("--only", choices=("lamp", "cpu", "idle", "server"), action="append")
 args = parser.parse_args()
 builds = [os.path.abspath(b) for b in args.builds]
 os.environ.setdefault("LIRABEL_E2E_BIN", os.path.join(builds[0], "tests", "e2e"))
@@ -289,8 +292,58 @@ def idle(all_builds):
                 first = (us, ctx)
 
 
+def server_cost(all_builds, rounds=2):
+    """% of one core the sound server spends while each build listens, while parec records the same
+    source at 20 ms, and with nothing recording; alternated over `rounds`, averaged."""
+    span = args.span
+    d = Display(sound=True)
+    figures = {}
+
+    def add(key, value):
+        figures.setdefault(key, []).append(value)
+
+    try:
+        server = d.pulse.pid
+        d.pactl("set-default-source", "lirabel_null.monitor")
+        for _ in range(rounds):
+            time.sleep(2.0)
+            add("nothing recording", over(server, span)[0])
+            rec = subprocess.Popen(["parec", "--device=lirabel_null.monitor", "--latency-msec=20", "--rate=48000",
+                                    "--channels=1", "--format=float32le"], env=d.env,
+                                   stdout=subprocess.DEVNULL)
+            time.sleep(2.0)
+            add("parec --latency-msec=20", over(server, span)[0])
+            rec.terminate()
+            rec.wait(5)
+            for b in all_builds:
+                p = listening(d, b, with_microphone((1, 0, 0, 0, 0)))
+                try:
+                    p.tap("Right")
+                    time.sleep(1.0)
+                    a = (cpu_seconds(server), cpu_seconds(p.proc.pid), time.time())
+                    time.sleep(span)
+                    z = (cpu_seconds(server), cpu_seconds(p.proc.pid), time.time())
+                    add(("server", b), 100 * (z[0] - a[0]) / (z[2] - a[2]))
+                    add(("program", b), 100 * (z[1] - a[1]) / (z[2] - a[2]))
+                    p.close(timeout=3.0)
+                    p = None
+                finally:
+                    if p:
+                        p.kill()
+    finally:
+        d.close()
+    print(f"sound server's CPU, {span:.0f} s each, {rounds} rounds alternated (% of one core):")
+    parec = statistics.mean(figures["parec --latency-msec=20"])
+    print(f"  nothing recording:          {statistics.mean(figures['nothing recording']):5.2f} %")
+    print(f"  parec --latency-msec=20:    {parec:5.2f} %")
+    for b in all_builds:
+        srv = statistics.mean(figures[("server", b)])
+        own = statistics.mean(figures[("program", b)])
+        print(f"  {b} listening: server {srv:5.2f} % ({ratio_text(srv, parec)} x parec), program {own:5.2f} %")
+
+
 def main():
-    only = set(args.only or ("lamp", "cpu", "idle"))
+    only = set(args.only or ("lamp", "cpu", "idle", "server"))
     print(f"== {builds[0]}")
     if "lamp" in only:
         lamp_latency(builds[0])
@@ -298,6 +351,8 @@ def main():
         listening_cpu(builds[0])
     if "idle" in only:
         idle(builds)
+    if "server" in only:
+        server_cost(builds)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ question, and the program's own note (Check4 ticked) is never taken for an answe
 import math
 import os
 import re
+import signal
 import struct
 import subprocess
 import time
@@ -120,6 +121,28 @@ def microphone_answers(binary):
                    timeout=2)
         player.wait(10)
         print("after a restart of the sound server the microphone answers again")
+
+        # The server hangs (stopped, its socket still taking connections): the recording that stops
+        # delivering is given up on, each try meanwhile gets no answer and is dropped within its
+        # bound, and once the server runs on a new recording answers the next question (C4).
+        before = [r.split()[0] for r in our_recordings(d)]
+        time.sleep(1.0)
+        os.kill(d.pulse.pid, signal.SIGSTOP)
+        try:
+            time.sleep(8.0)
+        finally:
+            os.kill(d.pulse.pid, signal.SIGCONT)
+        deadline = time.time() + 8
+        while not our_recordings(d) and time.time() < deadline:
+            time.sleep(0.1)
+        after = [r.split()[0] for r in our_recordings(d)]
+        check(len(after) == 1 and after != before, f"a new recording after the hang ({before} then {after})")
+        time.sleep(1.2)
+        player = play(d, tone_wav(os.path.join(d.tmp, "c4-again.wav"), 60))
+        p.wait_for("the green lamp after the server hung", lambda: near(p.pixel(GREEN_LAMP), GREEN_LIT),
+                   timeout=2)
+        player.wait(10)
+        print("a hung sound server is given up on and the microphone answers once it runs again")
         p.close()
         deadline = time.time() + 3
         while our_recordings(d) and time.time() < deadline:

@@ -2,6 +2,7 @@
 #include "window/qt/Form1.h"
 
 #include "commands/Dispatch.h"
+#include "commands/HeardSpelling.h"
 #include "core/Captions.h"
 #include "listen/InputLevel.h"
 #include "options/DisplayChoices.h"
@@ -338,17 +339,10 @@ void Form1::syncListening() {
 }
 
 void Form1::syncHeardNote() {
-    const Form& f = app_.form;
     std::optional<pictures::NoteGlyph> note;
-    if (f.heardHead && f.image1.visible) {
-        // Spelled on the shown clef, with flats where the asked note is written with one.
-        const auto asked = pictures::noteGlyph(f.image1.picture);
-        const bool preferFlat = asked && asked->accidental == pictures::Accidental::Flat;
-        const auto clef = pictures::familyOf(f.image2.picture) == pictures::Family::BassClef
-                              ? pictures::Clef::bass
-                              : pictures::Clef::treble;
-        note = pictures::spellWritten(*f.heardHead, clef, preferFlat);
-    }
+    if (const auto h = heardSpelling(app_))
+        note = pictures::spellWritten(h->written, h->bassClef ? pictures::Clef::bass : pictures::Clef::treble,
+                                      h->preferFlat);
     heardNote_->setNote(note);
 }
 

@@ -22,14 +22,17 @@ namespace {
 
 constexpr HeardSource source = HeardSource::microphone;
 
+using platform::MicrophoneStatus;
+
 // Kept in the model as written here; the menu translates them as it shows them.
-const char* reasonFor(MicStatus status) {
+const char* reasonFor(MicrophoneStatus status) {
     switch (status) {
-    case MicStatus::noServer: return QT_TRANSLATE_NOOP("Form", "サウンドサーバーがありません");
-    case MicStatus::noSource: return QT_TRANSLATE_NOOP("Form", "マイクがありません");
-    case MicStatus::lost: return QT_TRANSLATE_NOOP("Form", "マイクが使えなくなりました");
-    case MicStatus::starting:
-    case MicStatus::ready: break;
+    case MicrophoneStatus::noServer: return QT_TRANSLATE_NOOP("Form", "サウンドサーバーがありません");
+    case MicrophoneStatus::noAnswer: return QT_TRANSLATE_NOOP("Form", "サウンドサーバーが応答しません");
+    case MicrophoneStatus::noSource: return QT_TRANSLATE_NOOP("Form", "マイクがありません");
+    case MicrophoneStatus::lost: return QT_TRANSLATE_NOOP("Form", "マイクが使えなくなりました");
+    case MicrophoneStatus::starting:
+    case MicrophoneStatus::ready: break;
     }
     return "";
 }
@@ -64,7 +67,7 @@ MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::func
     });
     // Until the server says otherwise the item can be chosen; opening it finds out.
     setListenDeviceAvailable(app_, source, static_cast<bool>(open_),
-                             open_ ? "" : reasonFor(MicStatus::noServer));
+                             open_ ? "" : reasonFor(MicrophoneStatus::noServer));
     app_.ownNote = [this](bool on) {
         const double now = clock_();
         if (on)
@@ -107,6 +110,7 @@ void MicrophoneInput::follow(bool probe) {
     const ListenItem& item = listenItem(app_, source);
     const bool wanted = item.ticked && !app_.closed;
     if (app_.closed) probe_.reset(); // an answer could no longer be shown
+    if (!wanted) retry_->stop();     // a cleared tick is never tried again
     if (capture_ && !wanted) {
         close();
         return;
@@ -115,7 +119,7 @@ void MicrophoneInput::follow(bool probe) {
     if (!wanted && (!probe || probe_)) return;
     if (!openMailbox()) {
         // Nothing the capture found could reach this thread.
-        setListenDeviceAvailable(app_, source, false, reasonFor(MicStatus::noServer));
+        setListenDeviceAvailable(app_, source, false, reasonFor(MicrophoneStatus::noServer));
         return;
     }
     // The capture's thread never calls into Qt: it leaves what it found in the mailbox, under its
@@ -124,7 +128,7 @@ void MicrophoneInput::follow(bool probe) {
     const int generation = ++generation_;
     Mailbox* box = mailbox_.get();
     auto report = [box, generation](bool recording) {
-        return [box, generation, recording](MicStatus status) {
+        return [box, generation, recording](MicrophoneStatus status) {
             box->post({generation, recording, status, std::nullopt});
         };
     };
@@ -138,7 +142,7 @@ void MicrophoneInput::follow(bool probe) {
     listen::MicrophoneJudge* judge = judge_.get();
     Samples samples = [box, generation, judge](std::span<const float> block, double endMs) {
         for (const listen::RuleEvent& e : judge->feed(block, endMs))
-            box->post({generation, true, MicStatus::ready, e});
+            box->post({generation, true, MicrophoneStatus::ready, e});
     };
     capture_ = open_(std::move(samples), report(true), true);
 }
@@ -159,15 +163,13 @@ void MicrophoneInput::close() {
     // What it left in the mailbox belongs to a capture no longer open.
     ++generation_;
     judge_.reset();
-    heardNote_ = -1;
-    // A note heard when the microphone closes can no longer end.
-    app_.heard.clear(source);
+    notes_.clear(app_);
 }
 
-void MicrophoneInput::onStatus(int generation, MicStatus status, bool recording) {
-    if (app_.closed || generation != generation_ || status == MicStatus::starting) return;
+void MicrophoneInput::onStatus(int generation, MicrophoneStatus status, bool recording) {
+    if (app_.closed || generation != generation_ || status == MicrophoneStatus::starting) return;
     if (!recording) probe_.reset(); // it has answered
-    if (status == MicStatus::ready) {
+    if (status == MicrophoneStatus::ready) {
         setListenDeviceAvailable(app_, source, true);
     } else {
         if (recording) {
@@ -181,26 +183,18 @@ void MicrophoneInput::onStatus(int generation, MicStatus status, bool recording)
 
 void MicrophoneInput::onEvent(int generation, const listen::RuleEvent& e) {
     if (!capture_ || app_.closed || generation != generation_) return;
-    const int note = e.judgement.heardNote;
-    if (e.kind == listen::RuleEvent::Kind::ended) {
-        if (note == heardNote_) heardNote_ = -1;
-        playedNoteUp(app_, source, note);
-    } else {
-        if (heardNote_ >= 0) playedNoteUp(app_, source, heardNote_);
-        heardNote_ = note;
-        // Judged as a call of its own, as a MIDI key is: the judgement's wait (the green lamp
-        // until the note ends) must not sit inside this delivery, whose later letters may be
-        // that very end.
-        if (playedNoteDown(app_, source, note)) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, note] {
-                    if (generation != generation_ || !capture_ || app_.closed) return;
-                    dispatchPlayed(app_, source, note);
-                    if (afterEvent_) afterEvent_();
-                },
-                Qt::QueuedConnection);
-        }
+    // Judged as a call of its own, as a MIDI key is: the judgement's wait (the green lamp until the
+    // note ends) must not sit inside this delivery, whose later letters may be that very end.
+    if (const auto fresh = notes_.take(app_, e)) {
+        const int note = *fresh;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, note] {
+                if (generation != generation_ || !capture_ || app_.closed) return;
+                dispatchPlayed(app_, source, note);
+                if (afterEvent_) afterEvent_();
+            },
+            Qt::QueuedConnection);
     }
     if (afterEvent_) afterEvent_();
 }

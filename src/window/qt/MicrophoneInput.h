@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/MicrophoneNotes.h"
 #include "core/Lirabel.h"
 #include "listen/MicrophoneJudge.h"
+#include "platform/input/Microphone.h"
 
 #include <QObject>
 
@@ -18,9 +20,6 @@ class QTimer;
 
 namespace lirabel::window {
 
-// What the sound server's microphone told us, as the capture reports it.
-enum class MicStatus { starting, ready, noServer, noSource, lost };
-
 // The microphone on the event thread. The capture is open only while its tick is on; its samples
 // are judged on the capture's own thread, and each judgement and each end of a played note is
 // handed to the event thread through a mailbox, into the same path as a MIDI key. No other thread
@@ -28,12 +27,12 @@ enum class MicStatus { starting, ready, noServer, noSource, lost };
 // which is made only when a capture or probe first opens.
 class MicrophoneInput final : public QObject {
 public:
-    using Samples = std::function<void(std::span<const float>, double endMs)>;
-    using Report = std::function<void(MicStatus)>;
+    using Samples = platform::Microphone::Samples;
+    using Report = platform::Microphone::Report;
     // Opens the capture (record) or only asks whether a source exists (!record). The handle keeps
     // it open; dropping the handle closes it and waits for its thread. Both callbacks run on the
     // capture's thread.
-    using Open = std::function<std::shared_ptr<void>(Samples, Report, bool record)>;
+    using Open = platform::Microphone::Open;
     // The steady clock the capture stamps its blocks with, in ms.
     using Clock = std::function<double()>;
 
@@ -62,7 +61,7 @@ private:
     struct Letter {
         int generation;
         bool recording;
-        MicStatus status;
+        platform::MicrophoneStatus status;
         std::optional<listen::RuleEvent> event;
     };
     struct Mailbox {
@@ -76,7 +75,7 @@ private:
     bool openMailbox();
     void close();
     void deliver();
-    void onStatus(int generation, MicStatus status, bool recording);
+    void onStatus(int generation, platform::MicrophoneStatus status, bool recording);
     void onEvent(int generation, const listen::RuleEvent& event);
 
     Lirabel& app_;
@@ -85,13 +84,13 @@ private:
     std::function<void()> afterEvent_;
     listen::OwnSoundLog own_;
     std::unique_ptr<listen::MicrophoneJudge> judge_;
-    std::shared_ptr<void> capture_;
-    std::shared_ptr<void> probe_;
+    std::unique_ptr<platform::Microphone> capture_;
+    std::unique_ptr<platform::Microphone> probe_;
     std::unique_ptr<Mailbox> mailbox_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer* retry_ = nullptr; // the next try of a recording that failed
     int generation_ = 0;      // of the capture or probe opened last; moved on when a capture closes
-    int heardNote_ = -1;      // the judged note still sounding, as the model holds it
+    MicrophoneNotes notes_;
 };
 
 } // namespace lirabel::window

@@ -16,12 +16,13 @@ namespace {
 constexpr HeardSource source = HeardSource::midiKeyboard;
 
 // Kept in the model as written here; the menu translates them as it shows them.
-const char* reasonFor(listen::KeyboardStatus status) {
+const char* reasonFor(platform::KeyboardStatus status) {
     switch (status) {
-    case listen::KeyboardStatus::noSequencer:
+    case platform::KeyboardStatus::noSequencer:
         return QT_TRANSLATE_NOOP("Form", "MIDIシーケンサーがありません");
-    case listen::KeyboardStatus::openFailed: return QT_TRANSLATE_NOOP("Form", "MIDIシーケンサーを開けません");
-    case listen::KeyboardStatus::ready: break;
+    case platform::KeyboardStatus::openFailed:
+        return QT_TRANSLATE_NOOP("Form", "MIDIシーケンサーを開けません");
+    case platform::KeyboardStatus::ready: break;
     }
     return "";
 }
@@ -42,11 +43,11 @@ void MidiKeyboardInput::follow(bool probe) {
         return;
     }
     if (keyboard_ || (!wanted && !probe) || app_.closed) return;
-    std::unique_ptr<listen::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
-    if (!keyboard || keyboard->status() != listen::KeyboardStatus::ready) {
+    std::unique_ptr<platform::MidiKeyboard> keyboard = open_ ? open_() : nullptr;
+    if (!keyboard || keyboard->status() != platform::KeyboardStatus::ready) {
         setListenDeviceAvailable(
             app_, source, false,
-            reasonFor(keyboard ? keyboard->status() : listen::KeyboardStatus::noSequencer));
+            reasonFor(keyboard ? keyboard->status() : platform::KeyboardStatus::noSequencer));
         return;
     }
     setListenDeviceAvailable(app_, source, true);
@@ -65,8 +66,8 @@ void MidiKeyboardInput::close() {
 
 void MidiKeyboardInput::drain() {
     if (!keyboard_ || app_.closed) return;
-    keyboard_->drain([this](const listen::KeyboardNote& n) {
-        if (n.kind == listen::KeyboardNote::Kind::released) {
+    keyboard_->drain([this](const platform::KeyboardNote& n) {
+        if (n.kind == platform::KeyboardNote::Kind::released) {
             playedNoteUp(app_, source, n.note);
             return;
         }

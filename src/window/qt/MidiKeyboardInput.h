@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Lirabel.h"
-#include "listen/MidiKeyboard.h"
+#include "platform/input/MidiKeyboard.h"
 
 #include <QObject>
 
@@ -20,7 +20,7 @@ namespace lirabel::window {
 // drain and presses are judged in order.
 class MidiKeyboardInput final : public QObject {
 public:
-    using Open = std::function<std::unique_ptr<listen::MidiKeyboard>()>;
+    using Open = std::function<std::unique_ptr<platform::MidiKeyboard>()>;
 
     // `afterEvent` runs after every note handled (the window draws the model again).
     MidiKeyboardInput(Lirabel& app, Open open, std::function<void()> afterEvent);
@@ -40,7 +40,7 @@ private:
     Lirabel& app_;
     Open open_;
     std::function<void()> afterEvent_;
-    std::unique_ptr<listen::MidiKeyboard> keyboard_;
+    std::unique_ptr<platform::MidiKeyboard> keyboard_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -100,7 +100,9 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
         action->setObjectName(QString::fromUtf8(name));
         action->setCheckable(true);
         action->setChecked(item.ticked);
-        action->setEnabled(item.available && !app.closed);
+        // A ticked item can always be cleared, whatever became of its device: listening is the
+        // user's choice to take back. Only a device that cannot be used and is not ticked is greyed.
+        action->setEnabled((item.available || item.ticked) && !app.closed);
         QObject::connect(action, &QAction::toggled, menu, [&app, hooks, source](bool on) {
             if (app.closed) return;
             chooseListenDevice(app, source, on);

@@ -76,7 +76,7 @@ private:
     std::uint32_t noise_ = 12345u;
 };
 
-class Handle {
+class Handle final : public platform::Microphone {
 public:
     using Samples = window::MicrophoneInput::Samples;
     using Report = window::MicrophoneInput::Report;
@@ -92,7 +92,7 @@ public:
         }
         thread_ = std::thread([this] { run(); });
     }
-    ~Handle() {
+    ~Handle() override {
         {
             const std::lock_guard lock(shared_->mutex);
             stop_ = true;
@@ -104,12 +104,15 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
+    platform::MicrophoneStatus status() const override { return last_; }
+
 private:
     using Status = FakeMicrophone::Status;
     Status finalAnswer() const { return record_ ? recordAnswer_ : shared_->setup.probeAnswer; }
     void answer() {
         if (!record_) ++shared_->answers;
-        if (report_) report_(finalAnswer());
+        last_ = finalAnswer();
+        if (report_) report_(last_);
     }
     // Waits, unless the handle is dropped meanwhile (false).
     bool waitFor(std::chrono::milliseconds ms) {
@@ -173,6 +176,7 @@ private:
     const bool record_;
     const Status recordAnswer_; // what the server said to recordings when this one was opened
     bool stop_ = false;         // under shared_->mutex
+    std::atomic<Status> last_{Status::starting};
     std::thread thread_;
 };
 
@@ -181,11 +185,12 @@ private:
 FakeMicrophone::FakeMicrophone(Setup setup) : shared_(std::make_shared<Shared>(setup)) {}
 
 window::MicrophoneInput::Open FakeMicrophone::open() const {
-    return [shared = shared_](window::MicrophoneInput::Samples samples,
-                              window::MicrophoneInput::Report report, bool record) -> std::shared_ptr<void> {
-        ++(record ? shared->recordings : shared->probes);
-        return std::make_shared<Handle>(shared, std::move(samples), std::move(report), record);
-    };
+    return
+        [shared = shared_](window::MicrophoneInput::Samples samples, window::MicrophoneInput::Report report,
+                           bool record) -> std::unique_ptr<platform::Microphone> {
+            ++(record ? shared->recordings : shared->probes);
+            return std::make_unique<Handle>(shared, std::move(samples), std::move(report), record);
+        };
 }
 
 double FakeMicrophone::nowMs() {

@@ -21,15 +21,17 @@
 namespace lirabel::test {
 
 struct FakeMicrophoneSetup {
-    window::MicStatus probeAnswer = window::MicStatus::ready;  // what a probe finally answers
-    window::MicStatus recordAnswer = window::MicStatus::ready; // what a recording reports once started
-    int answerAfterMs = 30;                                    // how long the server takes to answer
-    bool answerInsideOpen = false; // the answer comes at once, on the opener's thread
+    platform::MicrophoneStatus probeAnswer =
+        platform::MicrophoneStatus::ready; // what a probe finally answers
+    platform::MicrophoneStatus recordAnswer =
+        platform::MicrophoneStatus::ready; // what a recording reports once started
+    int answerAfterMs = 30;                // how long the server takes to answer
+    bool answerInsideOpen = false;         // the answer comes at once, on the opener's thread
 };
 
 class FakeMicrophone {
 public:
-    using Status = window::MicStatus;
+    using Status = platform::MicrophoneStatus;
     static constexpr int rate = 48000;
 
     using Setup = FakeMicrophoneSetup;

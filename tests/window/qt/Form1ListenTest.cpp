@@ -3,10 +3,10 @@
 // notifier on its descriptor, each press judged as a window event of its own.
 #include "WindowTestSupport.h"
 
-#include "listen/MidiKeyboard.h"
 #include "names/PictureIds.h"
 #include "pictures/HeardNote.h"
 #include "pictures/Pictures.h"
+#include "platform/input/MidiKeyboard.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,12 +22,12 @@
 namespace lirabel::test {
 namespace {
 
-using listen::KeyboardNote;
-using listen::KeyboardStatus;
+using platform::KeyboardNote;
+using platform::KeyboardStatus;
 
 // A keyboard behind a pipe: every note queued writes a byte, as the sequencer's descriptor turns
 // readable when events wait; drain empties both.
-class PipeKeyboard final : public listen::MidiKeyboard {
+class PipeKeyboard final : public platform::MidiKeyboard {
 public:
     explicit PipeKeyboard(KeyboardStatus status, int* opened = nullptr) : status_(status) {
         if (opened) ++*opened;
@@ -99,23 +99,57 @@ TEST(ListenMenu, OpensOnTheStaffAndTheClefButNotOnALabelButton) {
     }
 }
 
-TEST(ListenMenu, GreysADeviceThatCannotBeUsedWithItsReasonAndKeepsItsTick) {
+// A device that cannot be used shows its reason. Ticked, the item stays clickable (listening is a
+// choice the user can always take back) and the kept tick is not rewritten; only an unticked item
+// is greyed.
+TEST(ListenMenu, ADeviceThatCannotBeUsedShowsItsReasonAndOnlyATickedOneStaysClickable) {
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "not ticked");
+        WindowRun run(false);
+        run.t.profile.set("Listen", "MidiKeyboard", ticked ? "1" : "0");
+        run.t.profile.writes.clear();
+        run.t.load();
+        run.w().attachMidiKeyboard(
+            [] { return std::make_unique<PipeKeyboard>(KeyboardStatus::noSequencer); });
+        QMenu* menu = run.w().showListenMenu(QPoint(10, 10));
+        QAction& midi = actionIn(*menu, "midiKeyboard");
+        EXPECT_EQ(midi.isEnabled(), ticked);
+        EXPECT_EQ(midi.isChecked(), ticked);
+        EXPECT_TRUE(midi.text().contains(QStringLiteral("MIDIシーケンサーがありません")));
+        menu->close();
+        run.w().close();
+        EXPECT_EQ(run.t.profile.readString("Listen", "MidiKeyboard", ""), ticked ? "1" : "0");
+        ASSERT_FALSE(run.t.profile.writes.empty()) << "the drill's keys are saved";
+        EXPECT_TRUE(std::none_of(run.t.profile.writes.begin(), run.t.profile.writes.end(),
+                                 [](const std::string& w) { return w.rfind("Listen/", 0) == 0; }));
+    }
+}
+
+TEST(ListenMenu, ATickedDeviceThatCannotBeUsedIsClearedWithAClick) {
     WindowRun run(false);
     run.t.profile.set("Listen", "MidiKeyboard", "1");
-    run.t.profile.writes.clear();
     run.t.load();
-    run.w().attachMidiKeyboard([] { return std::make_unique<PipeKeyboard>(KeyboardStatus::noSequencer); });
+    int opened = 0;
+    run.w().attachMidiKeyboard([&] {
+        ++opened;
+        return std::make_unique<PipeKeyboard>(KeyboardStatus::openFailed);
+    });
     QMenu* menu = run.w().showListenMenu(QPoint(10, 10));
     QAction& midi = actionIn(*menu, "midiKeyboard");
-    EXPECT_FALSE(midi.isEnabled());
-    EXPECT_TRUE(midi.isChecked());
-    EXPECT_TRUE(midi.text().contains(QStringLiteral("MIDIシーケンサーがありません")));
+    ASSERT_TRUE(midi.isEnabled());
+    midi.trigger();
     menu->close();
+    EXPECT_FALSE(run.t.app.form.listen.midiKeyboard.ticked);
+    const int tries = opened;
+    menu = run.w().showListenMenu(QPoint(10, 10));
+    QAction& again = actionIn(*menu, "midiKeyboard");
+    EXPECT_FALSE(again.isChecked());
+    EXPECT_FALSE(again.isEnabled()) << "unticked and still unusable: greyed";
+    EXPECT_TRUE(again.text().contains(QStringLiteral("MIDIシーケンサーを開けません")));
+    menu->close();
+    EXPECT_EQ(opened, tries + 1) << "only the menu's probe asks the sequencer";
     run.w().close();
-    EXPECT_EQ(run.t.profile.readString("Listen", "MidiKeyboard", ""), "1");
-    ASSERT_FALSE(run.t.profile.writes.empty()) << "the drill's keys are saved";
-    EXPECT_TRUE(std::none_of(run.t.profile.writes.begin(), run.t.profile.writes.end(),
-                             [](const std::string& w) { return w.rfind("Listen/", 0) == 0; }));
+    EXPECT_EQ(run.t.profile.readString("Listen", "MidiKeyboard", ""), "0");
 }
 
 TEST(ListenMenu, TheKeyboardIsOpenOnlyWhileTickedAndItsNotesAreJudged) {

@@ -216,7 +216,7 @@ TEST(MicrophoneInput, ClosingTheWindowWhileANoteIsHeardLeavesNothingBehind) {
     EXPECT_EQ(r.mic.live(), 0);
 }
 
-TEST(MicrophoneInput, ADeviceLostWhileListeningGreysTheItemAndTheNextMenuTriesAgain) {
+TEST(MicrophoneInput, ADeviceLostWhileListeningShowsItsReasonAndTheNextMenuTriesAgain) {
     MicRun r({}, true);
     const int note = r.ask();
     const int asked = r.app().state.currentQuestion;
@@ -237,7 +237,7 @@ TEST(MicrophoneInput, ADeviceLostWhileListeningGreysTheItemAndTheNextMenuTriesAg
 
     QMenu& m = r.menu();
     QAction& item = r.microphoneAction(m);
-    EXPECT_FALSE(item.isEnabled());
+    EXPECT_TRUE(item.isEnabled()) << "a ticked item can always be cleared";
     EXPECT_TRUE(item.isChecked());
     EXPECT_TRUE(item.text().contains(QStringLiteral("マイクが使えなくなりました")));
     m.close();
@@ -274,12 +274,33 @@ TEST(MicrophoneInput, AFailedRecordingIsTriedAgainUntilTheServerAnswers) {
     r.mic.answerRecordingsWith(Status::ready);
     ASSERT_TRUE(waitFor([&] { return r.item().available && r.mic.live() == 1; }));
 
-    // The window closed while failing: no more tries. (A greyed item cannot be unticked.)
+    // Failing again: the ticked item stays clickable, with its reason, and clearing it ends the
+    // tries. Ticked once more, the window closed while failing makes none either.
     r.mic.answerRecordingsWith(Status::noServer);
     r.mic.report(Status::lost);
     ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
+    {
+        QMenu& m = r.menu();
+        QAction& item = r.microphoneAction(m);
+        EXPECT_TRUE(item.isEnabled());
+        EXPECT_TRUE(item.text().contains(QStringLiteral("（"))) << item.text().toStdString();
+        item.trigger();
+        m.close();
+    }
+    EXPECT_FALSE(r.item().ticked);
+    int tries = r.mic.recordings();
+    QTest::qWait(5 * retryMs);
+    EXPECT_EQ(r.mic.recordings(), tries) << "a cleared tick is not tried again";
+    EXPECT_EQ(r.mic.live(), 0);
+
+    // Unticked and unusable, the item is greyed until the menu's probe finds the server again.
+    r.menu().close();
+    ASSERT_TRUE(waitFor([&] { return r.item().available; }));
+    r.toggleTick();
+    ASSERT_TRUE(r.item().ticked);
+    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
     r.run.w().close();
-    const int tries = r.mic.recordings();
+    tries = r.mic.recordings();
     QTest::qWait(5 * retryMs);
     EXPECT_EQ(r.mic.recordings(), tries);
     EXPECT_EQ(r.mic.live(), 0);
@@ -317,6 +338,7 @@ TEST(MicrophoneInput, AProbeWithoutSourceOrServerGreysTheItemAndNothingWaits) {
     };
     for (const Case c : {Case{Status::noSource, false, "マイクがありません"},
                          Case{Status::noServer, false, "サウンドサーバーがありません"},
+                         Case{Status::noAnswer, false, "サウンドサーバーが応答しません"},
                          Case{Status::noServer, true, "サウンドサーバーがありません"}}) {
         SCOPED_TRACE(c.reason + std::string(c.insideOpen ? ", inside open" : ""));
         FakeMicrophone::Setup setup;

@@ -25,8 +25,8 @@ MARKERS = ("tr", "translate", "QT_TR_NOOP", "QT_TRANSLATE_NOOP", "LIRABEL_TRANSL
 NOT_CAPTIONS = {
     "src/window/qt/Form1.cpp": {"リラベル": "the window caption: the program's name"},
     "src/platform/audio/PulseOutput.cpp": {"リラベル": "the program's name in the sound server's mixer"},
-    "src/platform/audio/PulseCapture.cpp": {"リラベル": "the program's name in the sound server's mixer"},
-    "src/listen/AlsaSequencerKeyboard.cpp": {
+    "src/platform/input/PulseCapture.cpp": {"リラベル": "the program's name in the sound server's mixer"},
+    "src/platform/input/SequencerKeyboard.cpp": {
         "リラベル": "the program's name as the MIDI sequencer lists it",
         "入力": "its port's name, which routing tools and saved connections know it by",
     },

@@ -4,16 +4,20 @@
 // The MIDI keyboard seam: whether one can be listened to at all, a descriptor for the event loop to
 // watch, and the notes that arrived, handed over on the caller's thread.
 
-#include "listen/SequencerEvents.h"
-
 #include <functional>
 
-namespace lirabel::listen {
+namespace lirabel::platform {
 
 enum class KeyboardStatus {
     ready,
     noSequencer, // the system has no MIDI sequencer (no /dev/snd/seq)
     openFailed,  // it has one, but it would not let us in
+};
+
+struct KeyboardNote {
+    enum class Kind { pressed, released } kind;
+    int note;    // MIDI note number, as written on the keyboard's keys
+    int channel; // 0..15
 };
 
 class MidiKeyboard {
@@ -26,4 +30,4 @@ public:
     virtual void drain(const std::function<void(const KeyboardNote&)>& onNote) = 0;
 };
 
-} // namespace lirabel::listen
+} // namespace lirabel::platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "listen/SequencerEvents.h"
+#include "platform/input/SequencerEvents.h"
 
-namespace lirabel::listen {
+namespace lirabel::platform {
 
 std::optional<KeyboardNote> translateSequencerEvent(const snd_seq_event_t& event) {
     const auto& n = event.data.note;
@@ -15,6 +15,20 @@ std::optional<KeyboardNote> translateSequencerEvent(const snd_seq_event_t& event
     }
 }
 
+SequencerEvent decodeSequencerEvent(const snd_seq_event_t& event) {
+    SequencerEvent out;
+    if (event.type == SND_SEQ_EVENT_PORT_START) {
+        out.kind = SequencerEvent::Kind::portStarted;
+        out.port = {event.data.addr.client, event.data.addr.port, 0};
+    } else if (const auto note = translateSequencerEvent(event)) {
+        out.kind = SequencerEvent::Kind::note;
+        out.note = *note;
+    } else {
+        out.kind = SequencerEvent::Kind::other;
+    }
+    return out;
+}
+
 bool worthSubscribing(int ourClient, int client, unsigned capabilities) {
     if (client == ourClient || client == SND_SEQ_CLIENT_SYSTEM) return false;
     constexpr unsigned readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
@@ -22,4 +36,4 @@ bool worthSubscribing(int ourClient, int client, unsigned capabilities) {
     return (capabilities & SND_SEQ_PORT_CAP_NO_EXPORT) == 0;
 }
 
-} // namespace lirabel::listen
+} // namespace lirabel::platform

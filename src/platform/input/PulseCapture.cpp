@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/audio/PulseCapture.h"
+#include "platform/input/PulseCapture.h"
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/PulseApi.h"
+
+#include <sys/time.h>
 
 #include <atomic>
 #include <cstring>
@@ -12,32 +14,56 @@ namespace lirabel::platform {
 namespace {
 
 constexpr const char* displayName = "リラベル";
-// About one detector hop per block: a note is judged as soon as its frames are in.
-constexpr std::uint32_t fragmentBytes = 256 * sizeof(float);
+// Blocks of 20 ms: the server and this thread wake 50 times a second, as for any recorder asking
+// for that latency, and a note's onset waits at most one block more to be judged.
+constexpr std::uint32_t fragmentBytes = Microphone::sampleRate / 50 * sizeof(float);
+
+timeval wallClockIn(int ms) {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    const long long usec = static_cast<long long>(tv.tv_usec) + static_cast<long long>(ms) * 1000;
+    tv.tv_sec += static_cast<time_t>(usec / 1'000'000);
+    tv.tv_usec = static_cast<suseconds_t>(usec % 1'000'000);
+    return tv;
+}
 
 } // namespace
 
 // Everything below runs on the loop's thread or with its lock held.
 struct PulseCapture::Impl {
-    Impl(const PulseApi* api, Samples s, Report r) : pa(api), samples(std::move(s)), report(std::move(r)) {}
+    Impl(const PulseApi* api, Samples s, Report r, Options o)
+        : pa(api), samples(std::move(s)), report(std::move(r)), options(std::move(o)) {}
 
-    void set(CaptureStatus s) {
+    void set(MicrophoneStatus s) {
         if (status.exchange(s) != s && report) report(s);
+    }
+    // Gives up on the connection and says why; nothing is called back after it.
+    void fail(MicrophoneStatus s) {
+        drop();
+        set(s);
     }
     void onContextState();
     void onServerInfo(const pa_server_info* info);
     void onStreamState();
     void onRead();
+    void onTimer();
+    void armTimer() {
+        const timeval tv = wallClockIn(options.answerMs);
+        api->time_restart(timer, &tv);
+    }
     void drop();
 
     const PulseApi* pa;
     Samples samples;
     Report report;
-    std::atomic<CaptureStatus> status{CaptureStatus::starting};
+    Options options;
+    std::atomic<MicrophoneStatus> status{MicrophoneStatus::starting};
     pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    pa_time_event* timer = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
-    bool record = true;
+    bool delivered = false; // a block came since the timer was last armed
 };
 
 void PulseCapture::Impl::onContextState() {
@@ -54,24 +80,27 @@ void PulseCapture::Impl::onContextState() {
         if (op)
             pa->pa_operation_unref(op);
         else
-            set(CaptureStatus::lost);
+            fail(MicrophoneStatus::lost);
         break;
     }
     case PA_CONTEXT_FAILED:
-        set(status.load() == CaptureStatus::starting ? CaptureStatus::noServer : CaptureStatus::lost);
+        fail(status.load() == MicrophoneStatus::starting ? MicrophoneStatus::noServer
+                                                         : MicrophoneStatus::lost);
         break;
-    case PA_CONTEXT_TERMINATED: set(CaptureStatus::lost); break;
+    case PA_CONTEXT_TERMINATED: fail(MicrophoneStatus::lost); break;
     default: break;
     }
 }
 
 void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
+    if (!context) return;
     if (!info || !info->default_source_name || !*info->default_source_name) {
-        set(CaptureStatus::noSource);
+        fail(MicrophoneStatus::noSource);
         return;
     }
-    if (!record) {
-        set(CaptureStatus::ready);
+    if (!options.record) {
+        // The probe's answer: the connection has no more to do.
+        fail(MicrophoneStatus::ready);
         return;
     }
     const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, sampleRate, 1};
@@ -83,7 +112,7 @@ void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
     stream = pa->pa_stream_new_with_proplist(context, displayName, &format, nullptr, props);
     pa->pa_proplist_free(props);
     if (!stream) {
-        set(CaptureStatus::lost);
+        fail(MicrophoneStatus::lost);
         return;
     }
     pa->pa_stream_set_state_callback(
@@ -95,15 +124,20 @@ void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = fragmentBytes;
     if (pa->pa_stream_connect_record(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-        set(CaptureStatus::lost);
+        fail(MicrophoneStatus::lost);
 }
 
 void PulseCapture::Impl::onStreamState() {
     if (!stream) return;
     switch (pa->pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: set(CaptureStatus::ready); break;
+    case PA_STREAM_READY:
+        // From now on the timer watches the blocks: a server that stops sending them has hung.
+        delivered = true;
+        armTimer();
+        set(MicrophoneStatus::ready);
+        break;
     case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED: set(CaptureStatus::lost); break;
+    case PA_STREAM_TERMINATED: fail(MicrophoneStatus::lost); break;
     default: break;
     }
 }
@@ -113,6 +147,7 @@ void PulseCapture::Impl::onRead() {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa->pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+        delivered = true;
         // A hole (data null) carries no samples; it is dropped like a fragment.
         if (data && samples) {
             const auto* first = static_cast<const float*>(data);
@@ -122,7 +157,22 @@ void PulseCapture::Impl::onRead() {
     }
 }
 
+void PulseCapture::Impl::onTimer() {
+    if (!context) return;
+    if (status.load() == MicrophoneStatus::starting) {
+        // Connected (the socket took us) but never answered: a hung or stopped server.
+        fail(MicrophoneStatus::noAnswer);
+        return;
+    }
+    if (!std::exchange(delivered, false)) {
+        fail(MicrophoneStatus::lost);
+        return;
+    }
+    armTimer();
+}
+
 void PulseCapture::Impl::drop() {
+    if (timer) api->time_restart(timer, nullptr);
     if (stream) {
         pa->pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa->pa_stream_set_read_callback(stream, nullptr, nullptr);
@@ -138,33 +188,39 @@ void PulseCapture::Impl::drop() {
     }
 }
 
-PulseCapture::PulseCapture(Samples samples, Report report, bool record, std::string server)
-    : impl_(std::make_unique<Impl>(pulseApi(), std::move(samples), std::move(report))) {
+PulseCapture::PulseCapture(Samples samples, Report report, Options options)
+    : impl_(std::make_unique<Impl>(pulseApi(), std::move(samples), std::move(report), std::move(options))) {
     Impl& m = *impl_;
-    m.record = record;
     if (!m.pa || !(m.loop = m.pa->pa_threaded_mainloop_new())) {
-        m.set(CaptureStatus::noServer);
+        m.set(MicrophoneStatus::noServer);
         return;
     }
+    m.api = m.pa->pa_threaded_mainloop_get_api(m.loop);
     m.pa->pa_threaded_mainloop_set_name(m.loop, "lirabel-mic");
     m.pa->pa_threaded_mainloop_lock(m.loop);
+    m.timer = m.api->time_new(
+        m.api, nullptr,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+            static_cast<Impl*>(self)->onTimer();
+        },
+        &m);
     pa_proplist* props = m.pa->pa_proplist_new();
     m.pa->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, displayName);
-    m.context =
-        m.pa->pa_context_new_with_proplist(m.pa->pa_threaded_mainloop_get_api(m.loop), displayName, props);
+    m.context = m.pa->pa_context_new_with_proplist(m.api, displayName, props);
     m.pa->pa_proplist_free(props);
     bool started = false;
-    if (m.context) {
+    if (m.context && m.timer) {
         m.pa->pa_context_set_state_callback(
             m.context, [](pa_context*, void* self) { static_cast<Impl*>(self)->onContextState(); }, &m);
         // No autospawn: a missing server is reported, never started behind the user's back.
-        started = m.pa->pa_context_connect(m.context, server.empty() ? nullptr : server.c_str(),
-                                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
-                  m.pa->pa_threaded_mainloop_start(m.loop) >= 0;
+        const char* server = m.options.server.empty() ? nullptr : m.options.server.c_str();
+        started = m.pa->pa_context_connect(m.context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+        if (started) m.armTimer();
+        started = started && m.pa->pa_threaded_mainloop_start(m.loop) >= 0;
     }
     if (!started) m.drop();
     m.pa->pa_threaded_mainloop_unlock(m.loop);
-    if (!started) m.set(CaptureStatus::noServer);
+    if (!started) m.set(MicrophoneStatus::noServer);
 }
 
 PulseCapture::~PulseCapture() {
@@ -173,12 +229,14 @@ PulseCapture::~PulseCapture() {
     m.pa->pa_threaded_mainloop_lock(m.loop);
     m.report = nullptr;
     m.drop();
+    if (m.timer) m.api->time_free(m.timer);
     m.pa->pa_threaded_mainloop_unlock(m.loop);
+    // The loop's thread never waits for the server, only in poll(), so this returns at once.
     m.pa->pa_threaded_mainloop_stop(m.loop);
     m.pa->pa_threaded_mainloop_free(m.loop);
 }
 
-CaptureStatus PulseCapture::status() const {
+MicrophoneStatus PulseCapture::status() const {
     return impl_->status.load();
 }
 
