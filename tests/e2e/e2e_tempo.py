@@ -58,16 +58,18 @@ def three_right_letters_a_second(binary):
 
 
 def no_sound_after_a_mash(binary):
-    # Trumpet staff, the note sounding: Right's note, then 48 letters in 4 s.
+    # Trumpet staff, two ledger lines, table order, the note sounding: Right's note on the first
+    # question (A3, written), then 48 letters in 4 s, none of them A: all wrong, so nothing moves on
+    # and no later note of the same pitch can end Right's note on the synthesizer.
     with started(binary, ini_text(option1=2, option2=1, checks=(1, 0, 0, 1, 0)), sound=True) as (d, p):
         auto_repeat_on(d)
         wav = os.path.join(d.tmp, "monitor.wav")
         d.record(wav)
         time.sleep(2.0)  # the monitor's first second or so never reaches the file
+        # The first letter comes while Right's note still sounds, so the mash starts inside its hold.
         p.tap("Right")
-        time.sleep(0.1)
         rng = random.Random(22)
-        play(p, [rng.choice("cdefgab") for _ in range(48)], 12)
+        play(p, [rng.choice("bcdefg") for _ in range(48)], 12)
         mash_end = time.time()
         looks = []
         while time.time() - mash_end < 4.0:
@@ -82,7 +84,7 @@ def no_sound_after_a_mash(binary):
         tail = db[-quiet:]
         loudest = max(tail)
         print(f"recorded {len(db) * WINDOW:.2f} s; loudest of the last {quiet * WINDOW:.2f} s: {loudest:.1f} dBFS")
-        check(max(db[:-quiet]) > -45, "the notes of the mash were heard")
+        check(max(db[:-quiet]) > -45, "Right's note was heard")
         check(loudest < -60, f"silent from 1.5 s after the mash ({loudest:.1f} dBFS)")
         check(looks and not any(near(c, PRESSED) for c in looks), f"the next button is not pressed: {looks}")
         p.close()
