@@ -121,7 +121,9 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
             if (code == -1) press(letter, now, now + 30);
             if (code == -2) press(letter == key::letterC ? key::letterD : key::letterC, now, now + 30);
             if (code == key::space) press(code, now, now + 120);
-            if (code > 0 && code != key::space) press(code, now, now + 30);
+            // Down held past the auto-repeat delay: its repeats arrive while the others' loops wait.
+            if (code == key::down) press(code, now, now + 800);
+            if (code > 0 && code != key::space && code != key::down) press(code, now, now + 30);
             break;
         }
         }
@@ -150,7 +152,7 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
                          t.app.form.looks};
     };
     const Ms lastBeat = from + (end - 1 - from) / every * every;
-    const Ms lastUp = lastBeat + 120;
+    const Ms lastUp = lastBeat + (row.answers == Answers::mix ? 800 : 80); // the longest hold of a beat
     const Ms restAt = lastUp + 1'000;
     std::optional<Signature> atRest;
     bool restChecked = false, movedAfterRest = false;
