@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace lirabel::test {
@@ -95,8 +96,16 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
         t.events.holdKey(code, down, up);
         heldSpans.push_back({down, up});
     };
+    const Ms from = 1'000;
+    const Ms minutes = 10;
+    const Ms end = from + minutes * 60'000;
+    const Ms every = 1'000 / row.perSecond;
     int beat = 0;
-    auto playBeat = [&] {
+    Ms nextBeat = from;
+    // Each beat schedules the next, so the fake's queue of events stays short.
+    std::function<void()> playBeat = [&] {
+        nextBeat += every;
+        if (nextBeat < end) t.events.at(nextBeat, playBeat);
         const Ms now = t.events.now();
         beats.push_back(now);
         const int letter = currentRow(t.app).letterCode;
@@ -132,11 +141,7 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
 
     t.events.holdKey(key::right, 0, 20); // the first question
     t.events.runUntilIdle();
-    const Ms from = 1'000;
-    const Ms minutes = 10;
-    const Ms end = from + minutes * 60'000;
-    const Ms every = 1'000 / row.perSecond;
-    for (Ms at = from; at < end; at += every) t.events.at(at, playBeat);
+    t.events.at(from, playBeat);
 
     // At rest a second after the last key: no note, no lamp, nothing pressed, no handler
     // running; and from then on nothing changes on its own.
