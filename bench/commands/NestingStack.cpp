@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How much of the event thread's stack one level of nested handlers takes through the real
-// window: letter answers that each arrive inside the previous answer's lamp ticks, delivered by the
-// window's own pump (posted to its QWindow, so they pass the application-wide key preview, the
-// dispatcher, the judge and its tick exactly as a press does). A filter installed after the
-// window's preview, and so called before it, notes the stack pointer at every press together with
-// the nesting depth it finds; the bytes per level are the slope between the first and the deepest.
+// How deep command handlers nest, and how much of the event thread's stack they take, when a
+// fluent player answers through the real window at 1, 2, 3, 5, 10 and 20 letters a second. Each
+// tempo plays correct letters, tapped 30 ms each, for a few seconds; the presses and releases are
+// posted to the window's QWindow when their time comes, so they pass the application-wide key
+// preview, the dispatcher, the judge and its ticks exactly as a press does, wherever the pump that
+// delivers them runs. A filter installed after the window's preview, and so called before it,
+// notes the stack pointer at every press: the stack the handlers take is the distance from the
+// first press, delivered between commands, to the deepest one.
 //
-// Prints the bytes per level, the stack all nestingLimit levels would take, and the thread's stack
-// size. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Prints, for each tempo: the answers played, judged right and wrong, the deepest nesting, and the
+// stack.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise; about 35 s in all.
 
 #include "FakePlatform.h"
 #include "commands/Dispatch.h"
 #include "core/Lirabel.h"
+#include "drill/ModMain.h"
 #include "options/StartupShutdown.h"
 #include "platform/qt/QtEventPlatform.h"
 #include "window/qt/Form1.h"
@@ -23,58 +27,78 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <optional>
 
 namespace {
 
-constexpr int levels = 64;
+using Clock = std::chrono::steady_clock;
 
-// Each press it sees is let go at once; each release brings the next letter at the following
-// pump, after the answer's poll has seen its key up, so the next answer starts there, nested in
-// the one that is waiting out its lamp.
-class Feeder final : public QObject {
+constexpr auto playFor = std::chrono::seconds(4);
+constexpr auto settleFor = std::chrono::milliseconds(1500);
+constexpr auto tapFor = std::chrono::milliseconds(30);
+
+// Posts, at the tempo, the letter of the question each press answers (the player knows the order:
+// shuffling is off), and its release a tap later. At 20 a second a press comes before the previous
+// answer's release has been seen, so the letter on screen would be the previous one.
+class Player final : public QObject {
 public:
-    Feeder(lirabel::Lirabel& app, QWindow& window) : app_(app), window_(window) {
+    Player(lirabel::Lirabel& app, QWindow& window, int perSecond)
+        : app_(app), window_(window), every_(std::chrono::milliseconds(1000 / perSecond)),
+          start_(Clock::now()), nextPress_(start_), firstQuestion_(app.state.currentQuestion) {
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~Feeder() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~Player() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    void start() { post(QEvent::KeyPress); }
-    // Called at the start of every pump.
-    void beforePump() {
-        if (!pressDue_) return;
-        pressDue_ = false;
-        post(QEvent::KeyPress);
+    // Called before every pump and from the idle loop: posts what is due.
+    void feed() {
+        const auto now = Clock::now();
+        if (releaseDue_ && now >= *releaseDue_) {
+            post(QEvent::KeyRelease, releaseKey_);
+            releaseDue_.reset();
+        }
+        if (now < start_ + playFor && now >= nextPress_ && !releaseDue_) {
+            const auto& s = app_.state;
+            const int question = (firstQuestion_ - 1 + played) % s.questionCount + 1;
+            releaseKey_ = qtKey(lirabel::rowOf(s.table, question).letterCode);
+            post(QEvent::KeyPress, releaseKey_);
+            releaseDue_ = now + tapFor;
+            nextPress_ += every_;
+            ++played;
+        }
     }
-    const std::map<int, std::uintptr_t>& stackAt() const { return stackAt_; }
+    bool done() const { return Clock::now() >= start_ + playFor + settleFor; }
+
+    int played = 0;
+    std::uintptr_t highest = 0, lowest = UINTPTR_MAX;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &window_) return false;
-        if (event->type() == QEvent::KeyPress) {
+        if (watched == &window_ && event->type() == QEvent::KeyPress) {
             volatile char here = 0;
-            stackAt_.emplace(app_.nesting, reinterpret_cast<std::uintptr_t>(&here));
-            post(QEvent::KeyRelease);
-        } else if (event->type() == QEvent::KeyRelease && ++sent_ < levels) {
-            pressDue_ = true;
+            const auto at = reinterpret_cast<std::uintptr_t>(&here);
+            highest = std::max(highest, at);
+            lowest = std::min(lowest, at);
         }
         return false;
     }
 
 private:
-    void post(QEvent::Type type) {
-        // C on a question that is not C: a wrong answer, the longest lamp.
-        QCoreApplication::postEvent(&window_, new QKeyEvent(type, Qt::Key_C, Qt::NoModifier));
+    static Qt::Key qtKey(int letterCode) { return static_cast<Qt::Key>(Qt::Key_A + (letterCode - 'A')); }
+    void post(QEvent::Type type, Qt::Key key) {
+        QCoreApplication::postEvent(&window_, new QKeyEvent(type, key, Qt::NoModifier));
     }
 
     lirabel::Lirabel& app_;
     QWindow& window_;
-    std::map<int, std::uintptr_t> stackAt_;
-    int sent_ = 0;
-    bool pressDue_ = false;
+    Clock::duration every_;
+    Clock::time_point start_, nextPress_;
+    int firstQuestion_;
+    std::optional<Clock::time_point> releaseDue_;
+    Qt::Key releaseKey_ = Qt::Key_A;
 };
 
 } // namespace
@@ -89,7 +113,7 @@ int main(int argc, char** argv) {
     lirabel::test::MemoryProfile profile;
     lirabel::test::FakePlacement placement;
     lirabel::test::ScriptedRandom random;
-    profile.set("Config", "Check5", "0"); // treble, A3 first: C is wrong
+    profile.set("Config", "Check5", "0");
     lirabel::Lirabel app(lirabel::Services{events, midi, profile, placement, random});
     std::optional<lirabel::window::Form1> form1;
     form1.emplace(app, &events);
@@ -102,30 +126,34 @@ int main(int argc, char** argv) {
     }
     lirabel::dispatchKey(app, 39); // the first question
 
-    // Two ticks of 50 ms a level, then the unwinding: about levels * 0.5 s in all.
-    Feeder feeder(app, *form1->windowHandle());
-    events.setBeforePump([&] {
-        form1->syncFromModel();
-        feeder.beforePump();
-    });
-    feeder.start();
-    events.pumpEvents(); // runs the whole nest, to its end
-
-    const auto& at = feeder.stackAt();
-    if (at.size() < 2) {
-        std::printf("no nesting seen\n");
-        return 1;
-    }
-    const auto [shallow, top] = *at.begin();
-    const auto [deep, bottom] = *at.rbegin();
-    const double perLevel = static_cast<double>(top - bottom) / (deep - shallow);
     rlimit limit{};
     getrlimit(RLIMIT_STACK, &limit);
-    std::printf("platform %s: %d levels seen, %.0f bytes of stack per nesting level\n",
-                QGuiApplication::platformName().toUtf8().constData(), deep, perLevel);
-    std::printf("nestingLimit %d levels: %.0f KiB; the thread's stack: %llu KiB\n", lirabel::nestingLimit,
-                perLevel * lirabel::nestingLimit / 1024,
+    std::printf("platform %s, the thread's stack %llu KiB\n",
+                QGuiApplication::platformName().toUtf8().constData(),
                 static_cast<unsigned long long>(limit.rlim_cur / 1024));
+    std::printf("%-10s %7s %8s %6s %13s %10s\n", "letters/s", "played", "correct", "wrong", "deepest nest",
+                "stack KiB");
+    for (int perSecond : {1, 2, 3, 5, 10, 20}) {
+        const int correctBefore = app.state.correctCount, wrongBefore = app.state.wrongCount;
+        app.deepestNesting = 0;
+        Player player(app, *form1->windowHandle(), perSecond);
+        events.setBeforePump([&] {
+            form1->syncFromModel();
+            player.feed();
+        });
+        // The toolkit's own loop between commands: feed, run what is pending, idle a little.
+        while (!player.done()) {
+            player.feed();
+            events.pumpEvents();
+            events.waitMs(2);
+        }
+        const double stackKiB =
+            player.highest > player.lowest ? static_cast<double>(player.highest - player.lowest) / 1024 : 0.0;
+        std::printf("%-10d %7d %8d %6d %13d %10.1f\n", perSecond, player.played,
+                    app.state.correctCount - correctBefore, app.state.wrongCount - wrongBefore,
+                    app.deepestNesting, stackKiB);
+        events.setBeforePump([&] { form1->syncFromModel(); });
+    }
     lirabel::formUnload(app);
     return 0;
 }

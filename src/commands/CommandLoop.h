@@ -3,9 +3,25 @@
 
 #include "core/Lirabel.h"
 
+#include <functional>
+
 // The building blocks every command loop is made of, and their timings. A loop that lasts is a
-// run of ticks; inside each tick the window's events run, and with them other commands, nested.
-// After a tick that reports the window closed, the caller leaves at once and touches nothing more.
+// run of ticks; inside each tick the window's events run, and with them other commands.
+//
+// What a newly arrived command does depends on what the loop it interrupts waits for:
+// - a key, button or played note that is still held: the command runs nested at once, through its
+//   gate (this is how a held answer key refuses its own repeats, and how a held Space lets answers
+//   run under its note);
+// - time alone (a least note, a lamp's lit ticks, closing ticks, a flash): the command is held
+//   back, the wait ends at once with the loop's own end steps, and so does every loop below it
+//   that waits for time alone; the held-back commands then run, in order, where the unwinding
+//   stops: in the pump of the innermost loop still holding a key, or between commands. Show note,
+//   show syllable and reset run nested at once instead, since each refuses itself after one use.
+// - a valve chord still forming: valve keys run at once (they only mark themselves held); any other
+//   command waits until the window has judged.
+// So the nesting stays within a few levels plus one for each key held, at any tempo, and no press
+// is dropped. After a tick that reports the window closed, the caller leaves at once and touches
+// nothing more.
 namespace lirabel::detail {
 
 inline constexpr int tickMs = 50;      // one tick of a held note, a held key or a lit lamp
@@ -19,8 +35,23 @@ inline bool keyDown(Lirabel& app, int code) {
     return app.services.events.keyIsDown(code);
 }
 
-// One tick: pump the window's events, then block for ms.
-bool tick(Lirabel& app, int ms = tickMs);
+enum class Waited {
+    on,     // the tick ran its course
+    cut,    // a newer command is waiting: end now, with the loop's own end steps
+    closed, // the window closed: leave, touching nothing
+};
+
+// A newer command waits for the running ones to end.
+inline bool superseded(const Lirabel& app) {
+    return !app.waits.heldBack.empty();
+}
+
+// One tick while something is held: pump the window's events, then block tickMs. heldStill()
+// says whether the key, button or note is still held; it is asked when a command arrives.
+Waited tickHeld(Lirabel& app, const std::function<bool()>& heldStill);
+
+// One tick of time alone: pump, then block ms. Cut, without waiting, once a newer command waits.
+Waited tickTime(Lirabel& app, int ms = tickMs);
 
 // One poll of a forming valve chord: pump, block chordPollMs, and pump again. It differs from a
 // tick in that second pump: a key that went down during the short wait has its flag set before
@@ -30,17 +61,19 @@ bool chordPoll(Lirabel& app);
 // The judgement both answer forms show at once: its lamp lit, the other idle, its counter up by one.
 void showJudgement(Lirabel& app, bool correct);
 
-// The hold after a correct answer. Ticks until the answer is let go and at least holdTicks ticks
-// have passed; letGo() is asked at every tick until it first says yes (it takes the release in),
-// cut() at every tick from then on ends the hold early. Returns the ticks counted (the next one's
-// number) or 0 when the window closed.
+// The hold after a correct answer. Ticks while held() says the answer is held, until letGo() first
+// says it was let go (it takes the release in, and is asked at every tick until then), and for at
+// least holdTicks ticks in all; cut() at every tick after the release ends the hold early, and so
+// does a newer command. Returns the ticks counted (the next one's number) or 0 when the window closed.
 template <class LetGo, class Cut>
-int holdCorrect(Lirabel& app, LetGo letGo, Cut cut) {
+int holdCorrect(Lirabel& app, const std::function<bool()>& held, LetGo letGo, Cut cut) {
     int n = 1;
     bool released = false;
     for (;;) {
-        if (n > app.state.sound.holdTicks && released) break;
-        if (!tick(app)) return 0;
+        if (released && (n > app.state.sound.holdTicks || superseded(app))) break;
+        const Waited w = released ? tickTime(app) : tickHeld(app, held);
+        if (w == Waited::closed) return 0;
+        if (w == Waited::cut) break;
         if (!released && letGo()) released = true;
         if (released && cut()) break;
         ++n;
@@ -49,21 +82,25 @@ int holdCorrect(Lirabel& app, LetGo letGo, Cut cut) {
 }
 
 // The green lamp after a correct answer: lit on until tick lampTicks, counted on from the hold's
-// ticks, then out.
+// ticks (or until a newer command), then out.
 void finishCorrectLamp(Lirabel& app, int fromTick);
 
-// The red lamp after a wrong answer: lit for at least lampTicks ticks and until letGo() says the
-// answer was let go (asked at every tick, and acting on it every time), then one tick more, then out.
+// The red lamp after a wrong answer: lit while held() says the answer is held, for at least
+// lampTicks ticks and until letGo() says it was let go (asked at every tick, and acting on it every
+// time), then one tick more, then out. A newer command after the release puts it out at once.
 template <class LetGo>
-void holdWrongLamp(Lirabel& app, LetGo letGo) {
+void holdWrongLamp(Lirabel& app, const std::function<bool()>& held, LetGo letGo) {
     int n = 1;
     bool released = false;
     while (n <= lampTicks || !released) {
-        if (!tick(app)) return;
+        if (released && superseded(app)) break;
+        const Waited w = released ? tickTime(app) : tickHeld(app, held);
+        if (w == Waited::closed) return;
+        if (w == Waited::cut) break;
         if (letGo()) released = true;
         ++n;
     }
-    if (!tick(app)) return;
+    if (tickTime(app) == Waited::closed) return;
     setLamp(app.form, Lamp::red, false);
 }
 

@@ -26,42 +26,130 @@ private:
 
 namespace {
 
-void runKey(Lirabel& app, int code) {
-    NestingScope scope(app);
-    switch (code) {
-    case key::right: commandNext(app); return;
-    case key::left: commandBack(app); return;
-    case key::up: commandShowNote(app); return;
-    case key::down: commandShowSyllable(app); return;
-    case key::space: commandPlaySound(app); return;
-    case key::esc: commandReset(app); return;
-    default: break;
+void runKey(Lirabel& app, int code, KeyPress press) {
+    if (press == KeyPress::fresh) ++app.pressesHandled;
+    if (app.commandObserver) app.commandObserver(code, true);
+    {
+        NestingScope scope(app);
+        switch (code) {
+        case key::right: commandNext(app); break;
+        case key::left: commandBack(app); break;
+        case key::up: commandShowNote(app); break;
+        case key::down: commandShowSyllable(app); break;
+        case key::space: commandPlaySound(app); break;
+        case key::esc: commandReset(app); break;
+        default:
+            if (code >= key::letterA && code <= key::letterH) {
+                judgeLetter(app, code);
+            } else if (key::isValveKey(code)) {
+                valveKeyDown(app, code);
+            }
+        }
     }
-    if (code >= key::letterA && code <= key::letterH) {
-        judgeLetter(app, code);
-    } else if (key::isValveKey(code)) {
-        valveKeyDown(app, code);
-    }
+    if (app.commandObserver) app.commandObserver(code, false);
 }
-
-} // namespace
-
-void dispatchKey(Lirabel& app, int code, KeyPress press) {
-    if (app.closed || app.nesting >= nestingLimit) return;
-    if (press == KeyPress::repeat) {
-        if (code >= key::letterA && code <= key::letterH) return;
-        if (!app.services.events.keyIsDown(code)) return;
-    }
-    runKey(app, code);
-}
-
-namespace {
 
 const ListenItem& itemOf(const Lirabel& app, HeardSource source) {
     return source == HeardSource::microphone ? app.form.listen.microphone : app.form.listen.midiKeyboard;
 }
 
+void runPlayed(Lirabel& app, HeardSource source, int note) {
+    if (!itemOf(app, source).active()) return;
+    ++app.pressesHandled;
+    if (app.commandObserver) app.commandObserver(-1, true);
+    {
+        NestingScope scope(app);
+        judgePlayed(app, source, note);
+    }
+    if (app.commandObserver) app.commandObserver(-1, false);
+}
+
+// Show note, show syllable and reset refuse themselves after one use (their buttons' looks), so
+// they may run nested inside any wait without deepening the nesting more than once each.
+bool refusesItselfAfterUse(int code) {
+    return code == key::up || code == key::down || code == key::esc;
+}
+
+bool isValveEvent(const HeldBackEvent& e) {
+    return e.kind != HeldBackEvent::Kind::played && key::isValveKey(e.code);
+}
+
+// Whether a command arriving now may run at once, nested where it arrives.
+bool runsNow(Lirabel& app, const HeldBackEvent& e) {
+    const CommandWaits& w = app.waits;
+    switch (w.kind) {
+    case WaitKind::none: return w.heldBack.empty();
+    case WaitKind::held: return w.heldBack.empty() && (*w.heldStill)();
+    case WaitKind::timeAlone:
+        return w.heldBack.empty() && e.kind == HeldBackEvent::Kind::keyDown && refusesItselfAfterUse(e.code);
+    case WaitKind::chord: return isValveEvent(e);
+    }
+    return false;
+}
+
+void run(Lirabel& app, const HeldBackEvent& e, bool wasHeldBack) {
+    using Kind = HeldBackEvent::Kind;
+    switch (e.kind) {
+    case Kind::keyDown: runKey(app, e.code, KeyPress::fresh); return;
+    case Kind::keyRepeat:
+        // A repeat held back while its key was let go would repeat a press that is over.
+        if (!wasHeldBack || app.services.events.keyIsDown(e.code)) runKey(app, e.code, KeyPress::repeat);
+        return;
+    case Kind::keyUp: releaseValveKey(app, e.code); return;
+    case Kind::played: runPlayed(app, e.source, e.code); return;
+    }
+}
+
+// Runs the event now, or holds it back behind the waits it must not nest in.
+void arrive(Lirabel& app, const HeldBackEvent& e) {
+    if (runsNow(app, e)) {
+        run(app, e, false);
+    } else {
+        app.waits.heldBack.push_back(e);
+    }
+    runHeldBack(app);
+}
+
 } // namespace
+
+void runHeldBack(Lirabel& app) {
+    auto& queue = app.waits.heldBack;
+    if (app.waits.kind == WaitKind::chord) {
+        // The chord collects its own valve keys, in their order; the rest wait for its judgement.
+        for (auto it = queue.begin(); it != queue.end() && !app.closed;) {
+            if (!isValveEvent(*it)) {
+                ++it;
+                continue;
+            }
+            const HeldBackEvent e = *it;
+            it = queue.erase(it);
+            const auto index = it - queue.begin();
+            run(app, e, true);
+            it = queue.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(queue.size()));
+        }
+        return;
+    }
+    // Waits for time alone hold everything back until they have ended.
+    while (!queue.empty() && !app.closed) {
+        const CommandWaits& w = app.waits;
+        if (w.kind == WaitKind::timeAlone) return;
+        if (w.kind == WaitKind::held && !(*w.heldStill)()) return;
+        const HeldBackEvent e = queue.front();
+        queue.pop_front();
+        run(app, e, true);
+    }
+    if (app.closed) queue.clear();
+}
+
+void dispatchKey(Lirabel& app, int code, KeyPress press) {
+    if (app.closed) return;
+    if (press == KeyPress::repeat) {
+        if (code >= key::letterA && code <= key::letterH) return;
+        if (!app.services.events.keyIsDown(code)) return;
+    }
+    using Kind = HeldBackEvent::Kind;
+    arrive(app, {press == KeyPress::fresh ? Kind::keyDown : Kind::keyRepeat, code});
+}
 
 bool playedNoteDown(Lirabel& app, HeardSource source, int note) {
     if (app.closed || !HeardNotes::valid(note) || !itemOf(app, source).active()) return false;
@@ -75,12 +163,19 @@ void playedNoteUp(Lirabel& app, HeardSource source, int note) {
 }
 
 void dispatchPlayed(Lirabel& app, HeardSource source, int note) {
-    if (app.closed || app.nesting >= nestingLimit || !itemOf(app, source).active()) return;
-    NestingScope scope(app);
-    judgePlayed(app, source, note);
+    if (app.closed || !itemOf(app, source).active()) return;
+    arrive(app, {HeldBackEvent::Kind::played, note, source});
 }
 
 void valveKeyUp(Lirabel& app, int code) {
+    if (!key::isValveKey(code)) return;
+    auto& queue = app.waits.heldBack;
+    const bool behindItsDown = std::any_of(queue.begin(), queue.end(), isValveEvent);
+    const bool chordForming = app.waits.kind == WaitKind::chord;
+    if (!queue.empty() && (behindItsDown || !chordForming)) {
+        queue.push_back({HeldBackEvent::Kind::keyUp, code});
+        return;
+    }
     releaseValveKey(app, code);
 }
 

@@ -18,12 +18,15 @@ enum class KeyPress { fresh, repeat };
 // held Right steps on with them when no note holds it; a valve key's repeat opens a new chord once
 // its flag is free again).
 //
-// Nesting: a key that arrives while handlers are already nested nestingLimit deep is dropped at
-// the pump that would run it, as a full keyboard buffer drops keys; it is never kept for later.
+// Nesting: a key that arrives while a command waits for a key still held runs nested at once; one
+// that arrives while commands only wait out time is held back, cuts those waits short and runs once
+// they have ended (commands/CommandLoop.h). No key is ever dropped, and the nesting stays within a
+// few levels plus one for each key held.
 void dispatchKey(Lirabel& app, int code, KeyPress press = KeyPress::fresh);
 
 // The window's key-up, and its only key-up handling: marks the valve keys as let go. It never
-// nests and is never dropped, so no valve key stays held after its release.
+// nests and is never dropped, so no valve key stays held after its release; behind a held-back
+// key-down it waits its turn, so a key never goes down after its own key-up.
 void valveKeyUp(Lirabel& app, int code);
 
 // A played note begins or ends, from a device whose tick is on. The state of every played note
@@ -32,7 +35,7 @@ void valveKeyUp(Lirabel& app, int code);
 bool playedNoteDown(Lirabel& app, HeardSource source, int note);
 void playedNoteUp(Lirabel& app, HeardSource source, int note);
 
-// Judges a fresh played note as one more window event: gated, nested and dropped like a key.
+// Judges a fresh played note as one more window event: gated, nested and held back like a key.
 void dispatchPlayed(Lirabel& app, HeardSource source, int note);
 
 // Both at once, for a source that delivers each note as its own event.
@@ -44,13 +47,10 @@ inline void playNoteDown(Lirabel& app, HeardSource source, int note) {
 // any other button does nothing.
 void labelMouseDown(Lirabel& app, LabelButton button, int mouseButton);
 
-// Handlers nest in each other's waits while keys keep coming: an answer key pressed every 70 ms
-// nests one level deeper each time. The limit keeps the stack bounded however fast keys arrive;
-// it lies well above what fast play reaches (15 answers a second for 10 s nest about 150 deep)
-// and, at the stack one level takes through the real window's pump, well inside the event
-// thread's stack (measured by bench/commands/NestingStack.cpp: about 0.6 KiB a level,
-// 1.3 KiB under AddressSanitizer).
-inline constexpr int nestingLimit = 256;
+// Runs the held-back window events that may run where the innermost loop now waits: all of them
+// between commands or while its key is still held, the valve keys while a chord forms. The command
+// loops call it; nothing else needs to.
+void runHeldBack(Lirabel& app);
 
 // The code a label button sends.
 int buttonKeyCode(LabelButton button);

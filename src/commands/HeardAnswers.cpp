@@ -15,8 +15,10 @@ namespace {
 void correctPlayed(Lirabel& app, HeardSource source, int note) {
     auto& s = app.state;
     detail::showJudgement(app, true);
+    // A correct played note counts as held until it has died away.
+    const std::function<bool()> held = [&] { return app.heard.isDown(source, note); };
     const int n = detail::holdCorrect(
-        app,
+        app, held,
         [&] {
             if (app.heard.isDown(source, note)) return false;
             advanceQuestion(app);
@@ -34,7 +36,8 @@ void wrongPlayed(Lirabel& app, HeardSource source, int note) {
     app.form.heardHead = source == HeardSource::microphone
                              ? listen::writtenFromSounding(note, app.form.option1Selected())
                              : note;
-    detail::holdWrongLamp(app, [&] {
+    const std::function<bool()> held = [&] { return app.heard.isDown(source, note); };
+    detail::holdWrongLamp(app, held, [&] {
         if (app.heard.isDown(source, note)) return false;
         app.state.inputReady = true;
         return true;

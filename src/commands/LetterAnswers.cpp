@@ -29,8 +29,9 @@ void correctLetter(Lirabel& app, int k) {
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
     detail::showJudgement(app, true);
+    const std::function<bool()> held = [&] { return keyDown(app, k); };
     const int n = detail::holdCorrect(
-        app,
+        app, held,
         [&] {
             if (keyDown(app, k)) return false;
             advanceQuestion(app);
@@ -47,7 +48,8 @@ void correctLetter(Lirabel& app, int k) {
 // Red lamp and count; the question stays. Lit for at least ten ticks and one tick past the release.
 void wrongLetter(Lirabel& app, int k) {
     detail::showJudgement(app, false);
-    detail::holdWrongLamp(app, [&] {
+    const std::function<bool()> held = [&] { return keyDown(app, k); };
+    detail::holdWrongLamp(app, held, [&] {
         if (keyDown(app, k)) return false;
         app.state.inputReady = true;
         return true;

@@ -9,7 +9,9 @@
 namespace lirabel {
 namespace {
 
-using detail::tick;
+using detail::tickHeld;
+using detail::tickTime;
+using detail::Waited;
 
 bool down(Lirabel& app, int code) {
     return detail::keyDown(app, code);
@@ -23,11 +25,19 @@ bool navigationHold(Lirabel& app, int ownKey) {
     auto& s = app.state;
     const int semitone = currentRow(app).semitone;
     sendNoteOn(app, semitone);
+    const std::function<bool()> keyOrButtonHeld = [&] {
+        return down(app, ownKey) || down(app, key::leftMouse);
+    };
+    const std::function<bool()> keyHeld = [&] { return down(app, ownKey); };
+    const std::function<bool()> spaceHeld = [&] { return down(app, key::space); };
     int n = 1;
     bool released = false;
     for (;;) {
-        if (n > s.sound.holdTicks && released) break;
-        if (!tick(app)) return false;
+        // After the release the rest of the least note is time alone: a newer command ends it.
+        if (released && (n > s.sound.holdTicks || detail::superseded(app))) break;
+        const Waited w = released ? tickTime(app) : tickHeld(app, keyOrButtonHeld);
+        if (w == Waited::closed) return false;
+        if (w == Waited::cut) break;
         if (!down(app, ownKey) && !down(app, key::leftMouse)) {
             released = true;
             s.inputReady = true;
@@ -36,12 +46,12 @@ bool navigationHold(Lirabel& app, int ownKey) {
         if (!released && down(app, key::space)) {
             for (;;) {
                 if (!down(app, ownKey)) break;
-                if (!tick(app)) return false;
+                if (tickHeld(app, keyHeld) == Waited::closed) return false;
                 if (down(app, key::space) && !down(app, ownKey)) {
                     s.inputReady = true;
                     s.soundReady = false;
                     while (down(app, key::space))
-                        if (!tick(app)) return false;
+                        if (tickHeld(app, spaceHeld) == Waited::closed) return false;
                     s.soundReady = true;
                     break;
                 }
@@ -65,10 +75,11 @@ void firstStep(Lirabel& app) {
     if (onTrumpetStaff(app)) f.label3[7].enabled = true;
 }
 
-// The brief pressed flash of a reveal or reset button. False when the window closed meanwhile.
+// The brief pressed flash of a reveal or reset button, cut short by a newer command. False when
+// the window closed meanwhile.
 bool flash(Lirabel& app, LabelButton button) {
     setButtonLook(app.form, button, Look::pressed);
-    return tick(app, detail::flashMs);
+    return tickTime(app, detail::flashMs) != Waited::closed;
 }
 
 } // namespace
@@ -129,8 +140,9 @@ void commandPlaySound(Lirabel& app) {
         const int semitone = currentRow(app).semitone;
         sendNoteOn(app, semitone);
         setButtonLook(app.form, LabelButton::playSound, Look::pressed);
-        while (down(app, key::space) || down(app, key::leftMouse))
-            if (!tick(app)) return;
+        const std::function<bool()> held = [&] { return down(app, key::space) || down(app, key::leftMouse); };
+        while (held())
+            if (tickHeld(app, held) == Waited::closed) return;
         sendNoteOff(app, semitone);
         setButtonLook(app.form, LabelButton::playSound, Look::available);
     }

@@ -100,8 +100,9 @@ void correctValve(Lirabel& app, const Answer& a) {
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
     detail::showJudgement(app, true);
+    const std::function<bool()> held = [&] { return !chordChanged(app, a); };
     const int t = detail::holdCorrect(
-        app,
+        app, held,
         [&] {
             if (!chordChanged(app, a)) return false;
             advanceQuestion(app);
@@ -120,7 +121,8 @@ void correctValve(Lirabel& app, const Answer& a) {
 
 void wrongValve(Lirabel& app, const Answer& a) {
     detail::showJudgement(app, false);
-    detail::holdWrongLamp(app, [&] {
+    const std::function<bool()> held = [&] { return !chordChanged(app, a); };
+    detail::holdWrongLamp(app, held, [&] {
         if (!chordChanged(app, a)) return false;
         restoreAfterChord(app, a);
         return true;

@@ -10,9 +10,33 @@
 #include "platform/RandomSource.h"
 #include "platform/WindowPlacement.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 
 namespace lirabel {
+
+// A window event that arrived while the running command only waited out time, kept in order until
+// that wait is cut short and the command is over.
+struct HeldBackEvent {
+    enum class Kind : std::uint8_t { keyDown, keyRepeat, keyUp, played } kind;
+    int code; // key code, or the MIDI number of a played note
+    HeardSource source = HeardSource::microphone;
+};
+
+// What a command loop waits for while it lets the window's events run.
+enum class WaitKind : std::uint8_t {
+    none,      // no loop is pumping: the toolkit's own event loop, between commands
+    held,      // a key, button or played note still held; heldStill() says whether it still is
+    timeAlone, // only time: a least note, a lamp's lit ticks, closing ticks, a flash
+    chord,     // a valve chord still forming
+};
+
+struct CommandWaits {
+    WaitKind kind = WaitKind::none;
+    const std::function<bool()>* heldStill = nullptr; // for WaitKind::held
+    std::deque<HeldBackEvent> heldBack;
+};
 
 // The platform services one program run talks to.
 struct Services {
@@ -42,12 +66,24 @@ struct Lirabel {
     // How deep command handlers are nested inside each other's waits right now, and the most seen.
     int nesting = 0;
     int deepestNesting = 0;
+    // Fresh key-downs, left presses on the label buttons and played notes that reached the gate of
+    // their command (refused or not): none is ever dropped, so this follows what the window delivered.
+    long pressesHandled = 0;
+
+    // Set by the command loops while they pump: what the innermost waiting command waits for, and
+    // the window events held back until it is over (commands/CommandLoop).
+    CommandWaits waits;
 
     Services services;
 
     // Hears each note of the program's own switched on (true) or off, as it is sent; the
     // microphone's judge uses it to leave the program's own sound unjudged. Empty while unused.
     std::function<void(bool on)> ownNote;
+
+    // Told of every command as it reaches its gate (its key code, or -1 for a played note) and again
+    // when it is over, for checks that follow the commands rather than the events that brought
+    // them. Empty while unused.
+    std::function<void(int code, bool starting)> commandObserver;
 };
 
 // The question on show; row 0, the blank display, before the first step.

@@ -175,19 +175,19 @@ TEST_P(NewLetterAfterTheRelease, IsJudgedAgainstTheNewQuestion) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, NewLetterAfterTheRelease,
     ::testing::Values(
-        // B is polled: A3 stops at 1150 after three ticks. B is judged in the first of the final
-        // ticks; it sounds B3 for six and keeps its lamp to 1600, then the outer lamp runs its last
-        // six ticks to 1950.
+        // B is polled: A3 stops at 1150 after three ticks, and the pump of its first lamp tick
+        // brings B, which puts that lamp out; B is then judged, sounds B3 for six ticks and keeps
+        // its own lamp to 1600.
         CutCase{"B",
                 letterB,
                 {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
-                1950},
-        // H is not polled: it is judged at the next pump, inside A3's hold (1150 .. 1600), which
-        // then runs on to its sixth tick at 1750 and three more for the lamp.
+                1600},
+        // H is not polled, but its press pumped at 1150, while A3 only waits out its least ticks,
+        // ends A3 there all the same, and is judged right after: the same as B.
         CutCase{"H",
                 letterH,
-                {{1000, noteA3, true}, {1150, noteB3, true}, {1450, noteB3, false}, {1750, noteA3, false}},
-                1900}),
+                {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
+                1600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CorrectAnswer, AResetDuringTheHoldThenTheReleaseStepsFromPositionZero) {

@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         SecondPress{"rightKey",
                     [](TestApp& t) { t.events.holdKey(key::right, 120, 200); },
                     {{0, noteA3, true}, {150, noteA3, false}, {150, noteB3, true}, {450, noteB3, false}}},
-        // The mouse is not among the cutting keys: the new next runs nested in the pump at 150 and
-        // sounds B3 over A3, whose hold then runs out its six ticks.
+        // The mouse is not among the polled keys, but its press, pumped at 150 while A3 only waits
+        // out its least ticks, ends A3 there all the same; the new next runs once the first is over.
         SecondPress{"nextButton",
                     [](TestApp& t) { t.events.holdMouse(LabelButton::next, 120, 130); },
-                    {{0, noteA3, true}, {150, noteB3, true}, {450, noteB3, false}, {600, noteA3, false}}}),
+                    {{0, noteA3, true}, {150, noteA3, false}, {150, noteB3, true}, {450, noteB3, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackHold, HoldingLeftHoldsTheNoteOfTheQuestionStepppedBackTo) {

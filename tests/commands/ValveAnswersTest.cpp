@@ -303,13 +303,13 @@ TEST(ValveAnswer, NextAndBackRefusedUntilTheChordChanges) {
         EXPECT_FALSE(t.app.state.navReady);
         EXPECT_TRUE(t.app.state.inputReady);
     });
-    // The chord change at T + 310 moved on to question 2; a Right pumped at T + 360, while the
-    // green lamp is still lit, steps again.
+    // The chord change at T + 310 moved on to question 2; a Right pumped at T + 360, during the
+    // green lamp's last ticks, puts the lamp out and steps again.
     t.events.holdKey(key::right, T + 350, T + 352);
-    t.events.at(T + 355, [&] {
+    t.events.at(T + 365, [&] {
         ++probes;
         EXPECT_EQ(t.app.state.currentQuestion, a3.question + 2);
-        EXPECT_TRUE(lit(t, Lamp::green));
+        EXPECT_FALSE(lit(t, Lamp::green));
     });
     t.events.runUntilIdle();
 
@@ -421,8 +421,9 @@ TEST_P(IgnoredDigits, ChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Staffs, IgnoredDigits, ::testing::ValuesIn(ignoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A wrong valve answer nested in the lamp ticks of a correct letter answer: A is right for A3 and
-// moves on to A#3 (valve 1), where a tap of valve 2 is wrong.
+// A wrong valve answer during the lamp ticks of a correct letter answer: A is right for A3 and
+// moves on to A#3 (valve 1), where a tap of valve 2 is wrong. The valve key puts the green lamp out
+// at once and is judged right after.
 TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
     TestApp t;
     startOn(t);
@@ -435,7 +436,7 @@ TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
         EXPECT_FALSE(lit(t, Lamp::green));
         EXPECT_TRUE(lit(t, Lamp::red));
     });
-    // The valve answer has ended; the letter answer still counts its ticks and leaves green idle.
+    // The valve answer has ended, and with it every wait: both lamps are idle.
     t.events.at(T + 800, [&] {
         ++probes;
         EXPECT_FALSE(lit(t, Lamp::green));
@@ -444,7 +445,7 @@ TEST(ValveAnswer, WrongChordNestedInLetterFeedbackTakesTheLamps) {
     t.events.runUntilIdle();
 
     EXPECT_EQ(probes, 2);
-    EXPECT_EQ(t.events.now(), T + 960);
+    EXPECT_EQ(t.events.now(), T + 800); // the red lamp's eleven ticks from T + 250
     EXPECT_EQ(t.app.state.correctCount, 1);
     EXPECT_EQ(t.app.state.wrongCount, 1);
     EXPECT_EQ(t.app.state.currentQuestion, aSharp3.question);

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace lirabel::test {
@@ -47,9 +49,23 @@ public:
         t.events.beforeEach = [&](const FakeEvents::Delivery& d) {
             using Kind = FakeEvents::Delivery::Kind;
             if (d.kind == Kind::keyDown || d.kind == Kind::keyUp)
-                judgeAhead(t, d.kind == Kind::keyDown, d.code, d.repeat);
-            if (d.kind == Kind::mouseDown && d.code == 1) judgeAhead(t, true, buttonKeyCode(d.button), false);
+                trace(t, d.kind == Kind::keyDown, d.code, d.repeat);
+            if ((d.kind == Kind::keyDown && !d.repeat) || (d.kind == Kind::mouseDown && d.code == 1))
+                ++result_.pressesDelivered;
+            sync(t);
             enter(t, d);
+        };
+        // Answers are judged where their command reaches its gate, which may come after later
+        // events were delivered (a key that arrives while commands only wait out time runs once
+        // they have ended).
+        t.app.commandObserver = [&](int code, bool starting) {
+            attributeJudgements(t);
+            if (starting) {
+                judgeAtGate(t, code);
+                gates_.push_back(Gate{code});
+            } else if (!gates_.empty()) {
+                gates_.pop_back();
+            }
         };
         t.events.afterEach = [&](const FakeEvents::Delivery&) {
             leave(t);
@@ -61,13 +77,24 @@ public:
         while (now < end && result_.failure.empty()) {
             const Ms burstEnd = now + pick(3'000, static_cast<int>(longestBurstMs_));
             uncheckedBurst_ = false;
-            now = scheduleBurst(t, now, burstEnd);
-            t.events.runUntilIdle(now + 3'000);
+            holds_.clear();
+            t.app.deepestNesting = 0;
+            const Ms lastInput = scheduleBurst(t, now, burstEnd);
+            // At rest a second after the last key or button is let go, and still from then on.
+            std::optional<Signature> rest;
+            t.events.at(lastInput + 1'000, [&] {
+                checkQuiet(t, "a second after the last key");
+                rest = signature(t);
+            });
+            t.events.runUntilIdle(lastInput + 3'000);
+            if (rest && signature(t) != *rest) failAt(t, "the drill moved on its own after coming to rest");
+            checkDepth(t);
             now = t.events.now() + 1;
             checkAtRest(t);
         }
         result_.virtualMs = t.events.now();
-        result_.deepestNesting = t.app.deepestNesting;
+        result_.deepestNesting = deepest_;
+        result_.pressesHandled = t.app.pressesHandled;
         formUnloadCheck(t);
         return result_;
     }
@@ -93,6 +120,7 @@ private:
                 Ms& free = keyFree[code];
                 if (time <= free) continue;
                 t.events.holdKey(code, time, time + hold, 500, 33);
+                holds_.push_back({time, time + hold});
                 free = time + hold;
                 lastRelease = std::max(lastRelease, time + hold);
             } else if (kind < 82) {
@@ -101,6 +129,7 @@ private:
                 const int mouseButton = pick(0, 4) == 0 ? (pick(0, 1) ? 2 : 4) : 1;
                 const Ms hold = pick(10, 700);
                 t.events.holdMouse(button, time, time + hold, mouseButton);
+                if (mouseButton == 1) holds_.push_back({time, time + hold});
                 mouseFree = time + hold + 1;
                 lastRelease = std::max(lastRelease, time + hold);
             } else if (kind < 90) {
@@ -162,19 +191,18 @@ private:
         failAt(t, out.str());
     }
 
-    // What the drill must do with this key, judged from the state it is about to see.
-    void judgeAhead(TestApp& t, bool down, int code, bool repeat) {
+    void trace(TestApp& t, bool down, int code, bool repeat) {
         if (std::getenv("LIRABEL_SOAK_TRACE"))
-            std::printf("%lld %s %d%s q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d\n",
+            std::printf("%lld %s %d%s q=%d/%d in=%d c=%d w=%d oracle %ld/%ld nest=%d held back %zu\n",
                         static_cast<long long>(t.events.now()), down ? "down" : "up", code, repeat ? "r" : "",
                         t.app.state.currentQuestion, t.app.state.questionCount, t.app.state.inputReady,
                         t.app.state.correctCount, t.app.state.wrongCount, oracle_.correct, oracle_.wrong,
-                        t.app.nesting);
+                        t.app.nesting, t.app.waits.heldBack.size());
+    }
+
+    // What the drill must do with a command that reaches its gate, judged from the state it sees.
+    void judgeAtGate(TestApp& t, int code) {
         sync(t);
-        // Past the nesting limit a key is dropped; a letter's repeat never answers, and no repeat
-        // of a key already let go does anything.
-        if (!down || t.app.nesting >= nestingLimit) return;
-        if (repeat && ((code >= 65 && code <= 72) || !t.events.held(code))) return;
         const DrillState& s = t.app.state;
         const auto q = static_cast<std::size_t>(s.currentQuestion);
         if (code >= 65 && code <= 72 && s.inputReady && s.currentQuestion >= 1) {
@@ -186,6 +214,32 @@ private:
                    t.app.form.option1Selected() == 2 && s.currentQuestion > 0) {
             uncheckedBurst_ = true;
         }
+    }
+
+    // No note, lamp, pressed look, running command or held-back event.
+    void checkQuiet(TestApp& t, const char* when) {
+        const std::string at = std::string(" ") + when;
+        if (t.app.nesting != 0) failAt(t, "a command still runs" + at);
+        if (!t.app.waits.heldBack.empty()) failAt(t, "an event is still held back" + at);
+        if (!t.midi.sounding().empty()) failAt(t, "a note still sounds" + at);
+        if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
+            failAt(t, "a lamp is still lit" + at);
+        for (Look l : t.app.form.looks)
+            if (l == Look::pressed) failAt(t, "a button still looks pressed" + at);
+    }
+
+    // The nesting of a burst: at most four levels more than the keys and buttons it held at once.
+    void checkDepth(TestApp& t) {
+        int mostHeld = 0;
+        for (const Hold& a : holds_) {
+            int n = 0;
+            for (const Hold& b : holds_) n += b.from <= a.from && a.from < b.to;
+            mostHeld = std::max(mostHeld, n);
+        }
+        deepest_ = std::max(deepest_, t.app.deepestNesting);
+        if (t.app.deepestNesting > 4 + mostHeld)
+            failAt(t, "nested " + std::to_string(t.app.deepestNesting) + " deep with " +
+                          std::to_string(mostHeld) + " keys held at once");
     }
 
     // What a key may have changed: the counters, the position, the notes begun, the lamps.
@@ -227,8 +281,8 @@ private:
         return (code >= 65 && code <= 72) || (code >= 48 && code <= 51) || (code >= 96 && code <= 99);
     }
 
-    // Checks after each hook that the judgements seen since the previous one belong to the event
-    // that was running then: a fresh answer key delivered in this very pump, judged once.
+    // Checks at each hook that the judgements seen since the previous one belong to the command
+    // that was running then: an answer key (or a played note) at its gate, judged once.
     void attributeJudgements(TestApp& t) {
         const DrillState& s = t.app.state;
         // A reset only ever lowers the sum; a rise is a judgement.
@@ -236,15 +290,12 @@ private:
         if (judged && (s.correctCount + s.wrongCount) - lastCounts_ != 1)
             failAt(t, "two answers judged between two events");
         if (judged) {
-            if (stack_.empty() || running_ < 0) {
-                failAt(t, "an answer judged while no key was being handled");
+            if (gates_.empty()) {
+                failAt(t, "an answer judged while no command was running");
             } else {
-                Frame& f = stack_[static_cast<std::size_t>(running_)];
-                const bool key = f.d.kind == FakeEvents::Delivery::Kind::keyDown;
-                if (!key || !isAnswer(f.code))
-                    failAt(t, "an answer judged inside an event that is no answer key");
-                if (f.d.repeat && f.code >= 65 && f.code <= 72) failAt(t, "a letter judged from a repeat");
-                if (++f.judgements > 1) failAt(t, "one key judged twice (a key run later than its pump)");
+                Gate& g = gates_.back();
+                if (!isAnswer(g.code)) failAt(t, "an answer judged inside a command that is no answer");
+                if (++g.judgements > 1) failAt(t, "one key judged twice");
             }
         }
         lastCounts_ = s.correctCount + s.wrongCount;
@@ -313,10 +364,7 @@ private:
     void checkAtRest(TestApp& t) {
         ++result_.restChecks;
         const DrillState& s = t.app.state;
-        if (t.app.nesting != 0) failAt(t, "a handler is still running at rest");
-        if (!t.midi.sounding().empty()) failAt(t, "a note is left sounding");
-        if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
-            failAt(t, "a lamp is left lit");
+        checkQuiet(t, "at rest");
         if (!(s.inputReady && s.navReady && s.soundReady && s.valve0Up && s.valve1Up && s.valve2Up &&
               s.valve3Up && s.chordReady))
             failAt(t, "a flag of the drill state is left false");
@@ -341,6 +389,16 @@ private:
     Oracle oracle_;
     bool uncheckedBurst_ = false;
     std::vector<Frame> stack_;
+    struct Gate {
+        int code;
+        int judgements = 0;
+    };
+    std::vector<Gate> gates_;
+    struct Hold {
+        Ms from, to;
+    };
+    std::vector<Hold> holds_; // the keys and left presses of the burst under way
+    int deepest_ = 0;
     int running_ = -1;
     int lastCounts_ = 0;
     std::map<int, int> stepsSincePress_;

@@ -9,6 +9,8 @@ namespace lirabel::test {
 struct SoakResult {
     std::int64_t virtualMs = 0;
     int deepestNesting = 0;
+    long pressesDelivered = 0; // fresh key-downs and left presses on the labels
+    long pressesHandled = 0;   // those that reached their command's gate
     long events = 0;
     long restChecks = 0;
     long counterChecks = 0;

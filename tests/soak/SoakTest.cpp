@@ -12,6 +12,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,7 @@ TEST(Soak, InvariantsHoldThroughSeededStorms) {
         const lirabel::test::SoakResult r = lirabel::test::runSoak(seed, minutes);
         EXPECT_TRUE(r.failure.empty())
             << "seed " << seed << ": " << r.failure << "  (replay: LIRABEL_SOAK_SEED=" << seed << ")";
+        EXPECT_EQ(r.pressesHandled, r.pressesDelivered) << "seed " << seed << ": presses lost";
         totalMs += r.virtualMs;
         deepest = std::max(deepest, r.deepestNesting);
         restChecks += r.restChecks;
@@ -41,22 +44,21 @@ TEST(Soak, InvariantsHoldThroughSeededStorms) {
         if (replay >= 0) break;
     }
     EXPECT_GT(restChecks, 0);
-    EXPECT_LE(deepest, lirabel::nestingLimit);
     EXPECT_GT(counterChecks, 0);
     std::printf("soak: %.2f virtual hours, deepest nesting %d, %ld rest checks (%ld with counters)\n",
                 static_cast<double>(totalMs) / 3.6e6, deepest, restChecks, counterChecks);
 }
 
-// A burst of keys faster than a feedback lasts nests each answer inside the previous one's lamp
-// ticks. Within a second after the burst's last key, plus the lamp time of its last answer, the
-// drill must be at rest: no judgement, count, step, lit lamp or note-on from then on, however deep
-// the handlers went (outer loops may still run out their ticks, silently).
+// A burst of keys faster than a feedback lasts. Each key cuts the waits of the answer before it
+// short, so within a second after the burst's last key the drill is at rest: no judgement, count,
+// step, lit lamp or note-on from then on, and nothing left running. No press is lost on the way,
+// and the nesting stays within four levels more than the keys held at once.
 struct Burst {
     const char* name;
     int keys;
     Ms spanMs;
-    bool lettersOnly;    // otherwise any key of the pool, digits and commands included
-    bool withinTheLimit; // ordinary fast play: never reaches the nesting limit, every letter judged
+    bool lettersOnly;       // otherwise any key of the pool, digits and commands included
+    bool everyLetterJudged; // no letter pressed before the one before it is let go
 };
 
 class KeyBurst : public ::testing::TestWithParam<Burst> {};
@@ -66,21 +68,28 @@ TEST_P(KeyBurst, SettlesSoonAfterTheLastKey) {
     lirabel::test::TestApp t;
     t.profile.set("Config", "Check5", "0");
     t.load();
+    long delivered = 0;
+    t.events.beforeEach = [&](const lirabel::test::FakeEvents::Delivery& d) {
+        delivered += d.kind == lirabel::test::FakeEvents::Delivery::Kind::keyDown && !d.repeat;
+    };
     t.events.holdKey(39, 0, 20);
     std::mt19937 rng(7);
     const int letters[] = {65, 66, 67, 68, 69, 70, 71, 72};
     const int pool[] = {39, 37, 38, 40, 32, 27, 65, 66, 67, 68, 69, 70, 71, 72, 48, 49, 50, 51, 96, 97};
     constexpr Ms from = 1'000;
-    Ms last = from;
+    Ms last = from, lastUp = from;
     int lettersPressed = 0;
+    std::vector<std::pair<Ms, Ms>> holds;
     for (int i = 0; i < b.keys; ++i) {
         last = from + b.spanMs * i / b.keys;
         const int code = b.lettersOnly ? letters[i % 8] : pool[rng() % std::size(pool)];
         lettersPressed += code >= 65 && code <= 72;
-        t.events.holdKey(code, last, last + 5 + static_cast<Ms>(rng() % 25));
+        const Ms up = last + 5 + static_cast<Ms>(rng() % 25);
+        t.events.holdKey(code, last, up);
+        holds.emplace_back(last, up);
+        lastUp = std::max(lastUp, up);
     }
-    // The last answer's lamp: ten ticks at most, one more for a wrong one.
-    const Ms settled = last + 1'000 + 550;
+    const Ms settled = lastUp + 1'000;
     struct Signature {
         int correct, wrong, position;
         std::size_t noteOns;
@@ -101,26 +110,35 @@ TEST_P(KeyBurst, SettlesSoonAfterTheLastKey) {
     std::optional<Signature> atRest;
     int probes = 0;
     Ms firstMove = -1;
-    for (Ms at = settled; at < settled + 120'000; at += 10) {
+    int nestingAtRest = -1;
+    for (Ms at = settled; at < settled + 10'000; at += 10) {
         t.events.at(at, [&] {
             ++probes;
             const Signature now = signature();
-            if (!atRest) atRest = now;
+            if (!atRest) {
+                atRest = now;
+                nestingAtRest = t.app.nesting;
+            }
             if (firstMove < 0 && (now != *atRest || now.green || now.red)) firstMove = t.events.now();
         });
     }
     t.events.runUntilIdle();
 
     EXPECT_GT(probes, 0);
+    EXPECT_EQ(nestingAtRest, 0) << "a command still runs a second after the last key";
     EXPECT_EQ(firstMove, -1) << "the drill judged, counted, stepped, sounded or lit a lamp on its own, "
-                             << firstMove - last << " ms after the last key";
-    EXPECT_EQ(t.app.nesting, 0);
+                             << firstMove - lastUp << " ms after the last key";
     EXPECT_TRUE(t.midi.sounding().empty());
-    if (b.withinTheLimit) {
-        EXPECT_LT(t.app.deepestNesting, lirabel::nestingLimit);
+    EXPECT_EQ(t.app.pressesHandled, delivered) << "presses delivered but never handled";
+    int mostHeld = 0;
+    for (const auto& [down, up] : holds) {
+        int n = 0;
+        for (const auto& other : holds) n += other.first <= down && down < other.second;
+        mostHeld = std::max(mostHeld, n);
+    }
+    EXPECT_LE(t.app.deepestNesting, 4 + mostHeld);
+    if (b.everyLetterJudged) {
         EXPECT_EQ(t.app.state.correctCount + t.app.state.wrongCount, lettersPressed) << "every answer judged";
-    } else {
-        EXPECT_LE(t.app.deepestNesting, lirabel::nestingLimit);
     }
     const auto& s = t.app.state;
     EXPECT_TRUE(s.inputReady && s.soundReady && s.navReady && s.chordReady);

@@ -109,6 +109,7 @@ bool FakeEvents::keyIsDown(int code) {
 }
 
 void FakeEvents::waitMs(int ms) {
+    if (onWait) onWait(now_, ms);
     now_ += ms;
     forgetSnapshot();
 }

@@ -80,6 +80,8 @@ public:
     // handler it nested), at whatever depth (oracles and invariant checks).
     std::function<void(const Delivery&)> beforeEach;
     std::function<void(const Delivery&)> afterEach;
+    // Runs at the start of every wait, with the wait's start and length (a recorder of looks over time).
+    std::function<void(Ms from, int ms)> onWait;
 
 private:
     using Kind = Delivery::Kind;
