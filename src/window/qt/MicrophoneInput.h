@@ -3,6 +3,7 @@
 
 #include "core/Lirabel.h"
 #include "listen/MicrophoneJudge.h"
+#include "listen/PitchLibrary.h"
 
 #include <QObject>
 
@@ -36,12 +37,14 @@ public:
     using Open = std::function<std::shared_ptr<void>(Samples, Report, bool record)>;
     // The steady clock the capture stamps its blocks with, in ms.
     using Clock = std::function<double()>;
+    // Whether the pitch library is there; loads it on the first call, when listening first starts.
+    using PitchLibrary = std::function<bool()>;
 
     // While the tick is on and the recording failed (no server, no source, the device lost), it is
     // tried again every `retryMs`, so the microphone comes back by itself, as the sound output does.
     static constexpr int defaultRetryMs = 2000;
     MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
-                    int retryMs = defaultRetryMs);
+                    int retryMs = defaultRetryMs, PitchLibrary pitchLibrary = &listen::pitchLibraryLoads);
     ~MicrophoneInput() override;
     MicrophoneInput(const MicrophoneInput&) = delete;
     MicrophoneInput& operator=(const MicrophoneInput&) = delete;
@@ -83,6 +86,7 @@ private:
     Open open_;
     Clock clock_;
     std::function<void()> afterEvent_;
+    PitchLibrary pitchLibrary_;
     listen::OwnSoundLog own_;
     std::unique_ptr<listen::MicrophoneJudge> judge_;
     std::shared_ptr<void> capture_;
