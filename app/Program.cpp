@@ -4,6 +4,7 @@
 #include "FirstPaint.h"
 #include "LoadWait.h"
 #include "TerminationSignals.h"
+#include "WindowDestroyed.h"
 
 #include "core/Lirabel.h"
 #include "listen/AlsaSequencerKeyboard.h"
@@ -23,7 +24,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace lirabel {
@@ -32,6 +32,9 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     const auto stage = [&watch](const char* name) {
         if (watch.stage) watch.stage(name);
     };
+    // First of all: a signal during a slow start (a hung sound server) must not end the process
+    // by its default action. Until the window is up it is only kept; see below for what it does.
+    TerminationSignals termination;
     // The sound output (the sound server connection) opens on the synthesizer's own thread while Qt
     // starts and the window is built; start-up waits for it only when it asks how many outputs
     // there are, and then at most until the count's bound, painting meanwhile. The synthesizer
@@ -64,36 +67,68 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     events.setBeforePump([&form1] { form1.syncFromModel(); });
     stage("window");
     if (watch.window) watch.window(form1);
-    const FirstPaint firstPaint(form1, [&midi] { midi.startupOver(); });
+
+    // However the window goes after Load (the close button, a termination signal, the window
+    // destroyed), it closes the ordinary way, which runs Unload once, and the event loop ends.
+    // Inside a command's wait the command leaves at its next tick first.
+    const auto closeAndEnd = [&form1] {
+        form1.close();
+        QCoreApplication::quit();
+    };
+    const WindowDestroyed onDestroyed(form1, [&loadWait, &closeAndEnd] {
+        if (loadWait && loadWait->waiting())
+            loadWait->requestClose();
+        else
+            closeAndEnd();
+    });
+
+    // The devices of answering by playing come once Load has restored their ticks and the first
+    // frame is up, so that nothing of them (the sequencer, the pitch library) competes with it.
+    bool loaded = false;
+    bool painted = false;
+    const auto attachDevices = [&form1] {
+        form1.attachMidiKeyboard([] { return std::make_unique<listen::AlsaSequencerKeyboard>(); });
+        // The sound server is asked nothing until the microphone's tick is on or the menu opens.
+        form1.attachMicrophone(
+            [](window::MicrophoneInput::Samples samples, window::MicrophoneInput::Report report,
+               bool record) -> std::shared_ptr<void> {
+                auto status = [report = std::move(report)](platform::CaptureStatus s) {
+                    if (report)
+                        report(static_cast<window::MicStatus>(s)); // the two enums list the same states
+                };
+                return std::make_shared<platform::PulseCapture>(std::move(samples), std::move(status),
+                                                                record);
+            },
+            [] { return static_cast<double>(platform::steadyMs()); });
+        form1.syncFromModel();
+    };
+    const FirstPaint firstPaint(form1, [&] {
+        midi.startupOver();
+        painted = true;
+        if (loaded) attachDevices();
+    });
 
     // Load shows the window through the placement and runs to its end without letting any input
-    // in; only while it waits for the sound output does the window paint.
-    loadWait = std::make_unique<LoadWait>(form1);
+    // in; only while it waits for the sound output does the window paint. A close or a signal
+    // meanwhile ends that wait at once (no sound output for the run) and is carried out after Load.
+    loadWait = std::make_unique<LoadWait>(
+        form1, [&termination] { return termination.received(); }, [&midi] { midi.giveUpCount(); });
     formLoad(app);
-    // The MIDI keyboard after Load, which restored whether it is ticked.
-    form1.attachMidiKeyboard([] { return std::make_unique<listen::AlsaSequencerKeyboard>(); });
-    // The microphone likewise: the sound server is asked nothing until its tick is on or the menu opens.
-    form1.attachMicrophone(
-        [](window::MicrophoneInput::Samples samples, window::MicrophoneInput::Report report,
-           bool record) -> std::shared_ptr<void> {
-            auto status = [report = std::move(report)](platform::CaptureStatus s) {
-                if (report) report(static_cast<window::MicStatus>(s)); // the two enums list the same states
-            };
-            return std::make_shared<platform::PulseCapture>(std::move(samples), std::move(status), record);
-        },
-        [] { return static_cast<double>(platform::steadyMs()); });
     form1.syncFromModel();
-    std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
-    loadWait->finish();
+    const bool closeNow = loadWait->finish();
+    termination.listen(closeAndEnd);
+    loaded = true;
+    if (painted) attachDevices();
     stage("load");
     if (watch.shown) watch.shown(form1);
 
     // Closing the window runs Unload (settings saved, sound output closed); the last window gone
-    // ends the event loop. A close that came inside a command's wait has already let that command
-    // leave. Everything is then destroyed in the reverse order of its making.
-    const int status = QApplication::exec();
+    // ends the event loop. A window closed before the loop runs never enters it: the loop's end
+    // would not be heard there. Everything is then destroyed in the reverse order of its making.
+    if (closeNow) form1.close();
+    const int status = app.closed ? 0 : QApplication::exec();
     events.setBeforePump({});
-    onTermination.reset(); // the default handlers back, the self-pipe closed
+    termination.stopListening(); // a signal from now on finds the program already ending
     loadWait.reset();
     return status;
 }
