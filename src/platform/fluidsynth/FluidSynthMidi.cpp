@@ -175,6 +175,9 @@ bool FluidSynthMidi::Core::loadSynthesizer() {
     // One note at a time, heard plainly: no reverb or chorus costing time.
     fluid->fluid_settings_setint(settings, "synth.reverb.active", 0);
     fluid->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    // A programme's samples are read when it is first selected: the piano and the staffs' own
+    // instruments, not the whole General MIDI set, which would stay resident for nothing.
+    fluid->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = fluid->new_fluid_synth(settings);
     if (!synth) return false;
     for (const std::string& path : options.soundFonts)
