@@ -2,6 +2,7 @@
 #include "Program.h"
 
 #include "FirstPaint.h"
+#include "FontConfigWarmUp.h"
 #include "LoadWait.h"
 #include "TerminationSignals.h"
 #include "WindowDestroyed.h"
@@ -49,6 +50,7 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     // Declared first, so destroyed last: its teardown waits a bounded time for the sound thread.
     platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
+    const FontConfigWarmUp fonts;
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
