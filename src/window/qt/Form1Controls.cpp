@@ -102,6 +102,7 @@ QButtonGroup* optionGroup(QWidget& box, const char* name, const Choice (&choices
         auto* button = new QRadioButton(QString::fromUtf8(choices[i].caption), &box);
         button->setObjectName(indexed(name, static_cast<int>(i)));
         button->setGeometry(choices[i].place);
+        if (button->text().contains(QChar(0x266D))) keepFlatSignsNarrow(*button);
         group->addButton(button, static_cast<int>(i));
         buttons[i] = button;
     }
