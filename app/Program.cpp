@@ -47,7 +47,8 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     sound.whileWaiting = [&loadWait] {
         if (loadWait) loadWait->paint();
     };
-    // Declared first, so destroyed last: its teardown waits a bounded time for the sound thread.
+    // Declared before the application and the window, so destroyed after them: its teardown waits a
+    // bounded time for the sound thread.
     platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
     const FontConfigWarmUp fonts;
