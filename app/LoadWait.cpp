@@ -29,7 +29,8 @@ bool isUserInput(QEvent::Type type) {
 
 // On the application, so that it sees every event first: the window's own key preview and the
 // controls never get the input of the wait.
-LoadWait::LoadWait(QWidget& window) : window_(window) {
+LoadWait::LoadWait(QWidget& window, std::function<bool()> ending, std::function<void()> giveUp)
+    : window_(window), ending_(std::move(ending)), giveUp_(std::move(giveUp)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -41,19 +42,26 @@ void LoadWait::paint() {
     if (!waiting_) return;
     // User input is let through here only to be dropped by the filter.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    // The signals' own notifier does not run here: their flag is read instead.
+    if (!closeRequested_ && ending_ && ending_()) requestClose();
 }
 
-void LoadWait::finish() {
+void LoadWait::requestClose() {
+    closeRequested_ = true;
+    if (waiting_ && giveUp_) giveUp_();
+}
+
+bool LoadWait::finish() {
     waiting_ = false;
     QCoreApplication::instance()->removeEventFilter(this);
-    if (closeRequested_) window_.close();
+    return closeRequested_ || (ending_ && ending_());
 }
 
 bool LoadWait::eventFilter(QObject* watched, QEvent* event) {
     if (!waiting_) return false;
     if (watched == &window_ && event->type() == QEvent::Close) {
-        closeRequested_ = true;
         event->ignore();
+        requestClose();
         return true;
     }
     return isUserInput(event->type());

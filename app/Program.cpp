@@ -2,8 +2,10 @@
 #include "Program.h"
 
 #include "FirstPaint.h"
+#include "FontConfigWarmUp.h"
 #include "LoadWait.h"
 #include "TerminationSignals.h"
+#include "WindowDestroyed.h"
 
 #include "core/Lirabel.h"
 #include "options/StartupShutdown.h"
@@ -23,7 +25,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace lirabel {
@@ -32,6 +33,9 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     const auto stage = [&watch](const char* name) {
         if (watch.stage) watch.stage(name);
     };
+    // First of all: a signal during a slow start (a hung sound server) must not end the process
+    // by its default action. Until the window is up it is only kept; see below for what it does.
+    TerminationSignals termination;
     // The sound output (the sound server connection) opens on the synthesizer's own thread while Qt
     // starts and the window is built; start-up waits for it only when it asks how many outputs
     // there are, and then at most until the count's bound, painting meanwhile. The synthesizer
@@ -43,9 +47,11 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     sound.whileWaiting = [&loadWait] {
         if (loadWait) loadWait->paint();
     };
-    // Declared first, so destroyed last: its teardown waits a bounded time for the sound thread.
+    // Declared before the application and the window, so destroyed after them: its teardown waits a
+    // bounded time for the sound thread.
     platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
+    const FontConfigWarmUp fonts;
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
@@ -64,36 +70,66 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     events.setBeforePump([&form1] { form1.syncFromModel(); });
     stage("window");
     if (watch.window) watch.window(form1);
-    const FirstPaint firstPaint(form1, [&midi] { midi.startupOver(); });
+
+    // However the window goes after Load (the close button, a termination signal, the window
+    // destroyed), it closes the ordinary way, which runs Unload once, and the event loop ends.
+    // Inside a command's wait the command leaves at its next tick first.
+    const auto closeAndEnd = [&form1] {
+        form1.close();
+        QCoreApplication::quit();
+    };
+    const WindowDestroyed onDestroyed(form1, [&loadWait, &closeAndEnd] {
+        if (loadWait && loadWait->waiting())
+            loadWait->requestClose();
+        else
+            closeAndEnd();
+    });
+
+    // The devices of answering by playing come once Load has restored their ticks and the first
+    // frame is up, so that nothing of them (the sequencer, the pitch library) competes with it.
+    bool loaded = false;
+    bool painted = false;
+    const auto attachDevices = [&form1] {
+        form1.attachMidiKeyboard([] { return platform::openAlsaKeyboard(); });
+        // The sound server is asked nothing until the microphone's tick is on or the menu opens.
+        form1.attachMicrophone(
+            [](platform::Microphone::Samples samples, platform::Microphone::Report report,
+               bool record) -> std::unique_ptr<platform::Microphone> {
+                platform::PulseCapture::Options options;
+                options.record = record;
+                return std::make_unique<platform::PulseCapture>(std::move(samples), std::move(report),
+                                                                std::move(options));
+            },
+            [] { return static_cast<double>(platform::steadyMs()); });
+        form1.syncFromModel();
+    };
+    const FirstPaint firstPaint(form1, [&] {
+        midi.startupOver();
+        painted = true;
+        if (loaded) attachDevices();
+    });
 
     // Load shows the window through the placement and runs to its end without letting any input
-    // in; only while it waits for the sound output does the window paint.
-    loadWait = std::make_unique<LoadWait>(form1);
+    // in; only while it waits for the sound output does the window paint. A close or a signal
+    // meanwhile ends that wait at once (no sound output for the run) and is carried out after Load.
+    loadWait = std::make_unique<LoadWait>(
+        form1, [&termination] { return termination.received(); }, [&midi] { midi.giveUpCount(); });
     formLoad(app);
-    // The MIDI keyboard after Load, which restored whether it is ticked.
-    form1.attachMidiKeyboard([] { return platform::openAlsaKeyboard(); });
-    // The microphone likewise: the sound server is asked nothing until its tick is on or the menu opens.
-    form1.attachMicrophone(
-        [](platform::Microphone::Samples samples, platform::Microphone::Report report,
-           bool record) -> std::unique_ptr<platform::Microphone> {
-            platform::PulseCapture::Options options;
-            options.record = record;
-            return std::make_unique<platform::PulseCapture>(std::move(samples), std::move(report),
-                                                            std::move(options));
-        },
-        [] { return static_cast<double>(platform::steadyMs()); });
     form1.syncFromModel();
-    std::optional<TerminationSignals> onTermination(std::in_place, [&form1] { form1.close(); });
-    loadWait->finish();
+    const bool closeNow = loadWait->finish();
+    termination.listen(closeAndEnd);
+    loaded = true;
+    if (painted) attachDevices();
     stage("load");
     if (watch.shown) watch.shown(form1);
 
     // Closing the window runs Unload (settings saved, sound output closed); the last window gone
-    // ends the event loop. A close that came inside a command's wait has already let that command
-    // leave. Everything is then destroyed in the reverse order of its making.
-    const int status = QApplication::exec();
+    // ends the event loop. A window closed before the loop runs never enters it: the loop's end
+    // would not be heard there. Everything is then destroyed in the reverse order of its making.
+    if (closeNow) form1.close();
+    const int status = app.closed ? 0 : QApplication::exec();
     events.setBeforePump({});
-    onTermination.reset(); // the default handlers back, the self-pipe closed
+    termination.stopListening(); // a signal from now on finds the program already ending
     loadWait.reset();
     return status;
 }

@@ -3,6 +3,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,12 +13,15 @@ namespace lirabel {
 namespace {
 
 int pipeFds[2] = {-1, -1};
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 extern "C" void onTerminationSignal(int) {
     // The handler may interrupt any code between a failing call and its look at errno; a full
     // pipe (a signal already waiting to be handled) must not change what that code sees.
     const int savedErrno = errno;
+    signalled.store(true, std::memory_order_relaxed);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &byte, 1);
     errno = savedErrno;
@@ -30,34 +34,51 @@ void closePipe() {
     }
 }
 
+void setHandlers(void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    for (int sig : handledSignals) sigaction(sig, &action, nullptr);
+}
+
 } // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> close) : close_(std::move(close)) {
+TerminationSignals::TerminationSignals() {
+    signalled.store(false, std::memory_order_relaxed);
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    setHandlers(onTerminationSignal, SA_RESTART);
+    installed_ = true;
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (!installed_) return; // the pipe never opened and no handler was installed
+    // The handlers go first, so that no signal writes to a pipe that is closing.
+    setHandlers(SIG_DFL, 0);
+    notifier_.reset();
+    closePipe();
+}
+
+void TerminationSignals::listen(std::function<void()> close) {
+    close_ = std::move(close);
+    if (!installed_ || notifier_) return;
+    // A byte already in the pipe makes the notifier fire at the first pump.
+    notifier_ = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {
         }
         if (close_) close_();
     });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : handledSignals) sigaction(sig, &action, nullptr);
 }
 
-TerminationSignals::~TerminationSignals() {
-    if (!notifier_) return; // the pipe never opened and no handler was installed
-    // The handlers go first, so that no signal writes to a pipe that is closing.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int sig : handledSignals) sigaction(sig, &action, nullptr);
-    delete notifier_;
-    notifier_ = nullptr;
-    closePipe();
+void TerminationSignals::stopListening() {
+    notifier_.reset();
+    close_ = nullptr;
+}
+
+bool TerminationSignals::received() const {
+    return signalled.load(std::memory_order_relaxed);
 }
 
 } // namespace lirabel

@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libpulse0, timgm6mb-soundfont, fonts-noto-cjk, fonts-ipafont-gothic, fonts-oflb-euterpe")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libpulse0, libaubio5, timgm6mb-soundfont, fonts-noto-cjk, fonts-ipafont-gothic, fonts-oflb-euterpe")
 # The Wayland platform plugin, so that the window runs natively where the desktop is Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The long description under the summary; CPack indents its lines as the control file wants them.

@@ -234,6 +234,10 @@
         <source>サウンドサーバーが応答しません</source>
         <translation>the sound server does not answer</translation>
     </message>
+    <message>
+        <source>音の高さを調べるライブラリ libaubio がありません</source>
+        <translation>the pitch library libaubio is missing</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace lirabel::bench {
 
@@ -16,6 +19,18 @@ inline long long realtimeNs() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// The shared objects mapped into this process now.
+inline std::size_t sharedObjectsMapped() {
+    std::set<std::string> found;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            found.insert(line.substr(slash));
+    }
+    return found.size();
 }
 
 // Prints the wall-clock time once the window's first frame has been painted and flushed, then ends
@@ -32,7 +47,8 @@ public:
             seen_ = true;
             // The backing store is flushed right after the paint; a zero timer runs after that.
             QTimer::singleShot(0, [end = thenEnd_] {
-                std::printf("first-frame %lld\n", realtimeNs());
+                const long long now = realtimeNs();
+                std::printf("first-frame %lld\nlibraries %zu\n", now, sharedObjectsMapped());
                 std::fflush(stdout);
                 if (end) std::_Exit(0);
             });

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Start-up cost: time from process start to the first painted frame, and peak memory, of the real
-program and of a bare Qt Widgets window built beside it, alternated over repeated runs under a
-private Xvfb: without a sound server, with one, and with one that accepts the connection and never
-answers (then also the time until the window takes input). Close-to-exit: from the window
-manager's close to the end of the process.
+"""Start-up cost: time from process start to the first painted frame, the shared objects mapped
+then, and peak memory two seconds after the window appears (the synthesizer loaded by then), of
+the real program and of a bare Qt Widgets window built beside it, alternated over repeated runs
+under a private Xvfb: without a sound server, with one, and with one that accepts the connection
+and never answers (then also the time until the window takes input). Close-to-exit: from the
+window manager's close to the end of the process.
 
-    bench/startup/measure-startup.py BUILD_DIR [RUNS]
+    taskset -c 8-11 bench/startup/measure-startup.py BUILD_DIR [RUNS]
+
+(taskset pins the servers and both programs to the same cores, so that a busy machine moves the
+two sides alike.)
 """
 
 import os
@@ -28,11 +32,16 @@ INI = "[WinPos]\nLeft=0\nTop=0\n[Config]\nOption1=0\nOption2=1\nCheck1=1\nCheck2
 
 
 def first_frame_ms(cmd, env, cwd):
+    """ms from the start to each stamp the probe prints; "libraries" is a count, not a time."""
     start = time.time_ns()
     out = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True, timeout=30).stdout
     stamps = dict(line.split()[-2:] if line.startswith("stage") else line.split()[:2]
                   for line in out.splitlines() if line.startswith(("stage", "first-frame", "input")))
-    return {k: (int(v) - start) / 1e6 for k, v in stamps.items()}
+    result = {k: (int(v) - start) / 1e6 for k, v in stamps.items()}
+    for line in out.splitlines():
+        if line.startswith("libraries "):
+            result["libraries"] = int(line.split()[1])
+    return result
 
 
 def close_to_exit_ms(cmd, env, cwd, probe):
@@ -58,7 +67,7 @@ def close_to_exit_ms(cmd, env, cwd, probe):
 
 
 def peak_rss_mb(cmd, env, cwd, title, probe):
-    """Runs the program for a moment after its window shows, closes it, and reads its peak RSS."""
+    """Runs the program for two seconds after its window shows and reads its peak RSS so far."""
     p = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = None
     for _ in range(400):
@@ -68,11 +77,17 @@ def peak_rss_mb(cmd, env, cwd, title, probe):
             window = found[0]
             break
         time.sleep(0.025)
-    time.sleep(1.0)
+    time.sleep(2.0)
+    with open(f"/proc/{p.pid}/status") as f:
+        peak_kb = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
     if window:
         subprocess.run([probe, "close", window], env=env)
-    _, status, usage = os.wait4(p.pid, 0)
-    return usage.ru_maxrss / 1024.0
+    try:
+        p.wait(10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    return peak_kb / 1024.0
 
 
 def main():
@@ -103,15 +118,18 @@ def measure(server):
         bare = os.path.join(build, "bench", "startup", "bare_window")
         env = dict(d.env, LIRABEL_PROBE_STAGES="1")
 
-        real, plain, stages = [], [], {}
+        real, plain, stages, libs_real, libs_bare = [], [], {}, [], []
         first_frame_ms([bare, "--probe"], env, folder)  # warm the caches once
         first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
         for _ in range(runs):
             r = first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
             real.append(r["first-frame"])
+            libs_real.append(r.get("libraries", 0))
             for k, v in r.items():
                 stages.setdefault(k, []).append(v)
-            plain.append(first_frame_ms([bare, "--probe"], env, folder)["first-frame"])
+            b = first_frame_ms([bare, "--probe"], env, folder)
+            plain.append(b["first-frame"])
+            libs_bare.append(b.get("libraries", 0))
         rss_real = statistics.median(peak_rss_mb([os.path.join(folder, "lirabel")], d.env, folder, "リラベル", probe)
                                      for _ in range(3))
         rss_bare = statistics.median(peak_rss_mb([bare], d.env, folder, "bare window", probe) for _ in range(3))
@@ -125,6 +143,8 @@ def measure(server):
         for k in ("application", "fonts", "window", "load", "first-frame"):
             if k in stages:
                 print(f"  {k:12s} {statistics.median(stages[k]):6.1f}")
+        print(f"shared objects at the first frame: Lirabel {statistics.median(libs_real):.0f}, "
+              f"bare window {statistics.median(libs_bare):.0f}")
         print(f"peak memory, Lirabel:     {rss_real:6.1f} MB")
         print(f"peak memory, bare window: {rss_bare:6.1f} MB")
         print(f"ratio Lirabel / bare:     {rss_real / rss_bare:.2f}")

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen/PitchDetector.h"
 
+#include "AubioApi.h"
 #include "listen/InputLevel.h"
-
-#include <aubio/aubio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,33 +11,47 @@
 namespace lirabel::listen {
 
 struct PitchDetector::Aubio {
+    explicit Aubio(const AubioApi& loaded) : api(loaded) {}
+    const AubioApi& api;
     aubio_pitch_t* pitch = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
     ~Aubio() {
-        if (pitch) del_aubio_pitch(pitch);
-        if (in) del_fvec(in);
-        if (out) del_fvec(out);
+        if (pitch) api.del_aubio_pitch(pitch);
+        if (in) api.del_fvec(in);
+        if (out) api.del_fvec(out);
     }
 };
 
+namespace {
+
+const AubioApi& loadedAubio() {
+    const AubioApi* api = aubioApi();
+    if (!api) throw std::runtime_error("pitch detector: libaubio is not installed");
+    return *api;
+}
+
+} // namespace
+
 PitchDetector::PitchDetector(DetectorSetup setup)
-    : setup_(setup), aubio_(std::make_unique<Aubio>()), hop_(static_cast<std::size_t>(setup.hopSize)),
+    : setup_(setup), aubio_(std::make_unique<Aubio>(loadedAubio())),
+      hop_(static_cast<std::size_t>(setup.hopSize)),
       window_(static_cast<std::size_t>(setup.bufferSize), 0.0f) {
     if (setup_.sampleRate <= 0 || setup_.hopSize <= 0 || setup_.bufferSize < setup_.hopSize ||
         setup_.bufferSize % setup_.hopSize != 0)
         throw std::invalid_argument("pitch detector: bad buffer, hop or rate");
     const auto buffer = static_cast<uint_t>(setup_.bufferSize);
     const auto hop = static_cast<uint_t>(setup_.hopSize);
-    aubio_->pitch = new_aubio_pitch("yinfast", buffer, hop, static_cast<uint_t>(setup_.sampleRate));
-    aubio_->in = new_fvec(hop);
-    aubio_->out = new_fvec(1);
+    aubio_->pitch =
+        aubio_->api.new_aubio_pitch("yinfast", buffer, hop, static_cast<uint_t>(setup_.sampleRate));
+    aubio_->in = aubio_->api.new_fvec(hop);
+    aubio_->out = aubio_->api.new_fvec(1);
     if (!aubio_->pitch || !aubio_->in || !aubio_->out)
         throw std::runtime_error("pitch detector: aubio failed");
-    aubio_pitch_set_unit(aubio_->pitch, "Hz");
+    aubio_->api.aubio_pitch_set_unit(aubio_->pitch, "Hz");
     // The level gate is the listener's own (it follows the room's noise floor); aubio's fixed
     // silence threshold would blank quiet notes in a quiet room.
-    aubio_pitch_set_silence(aubio_->pitch, -120.0f);
+    aubio_->api.aubio_pitch_set_silence(aubio_->pitch, -120.0f);
 }
 
 PitchDetector::~PitchDetector() = default;
@@ -147,7 +160,7 @@ void PitchDetector::catchUpAubio() {
     const std::size_t missed = std::min(hopsAubioMissed_, window_.size() / hop);
     for (std::size_t i = missed; i > 0; --i) {
         std::copy_n(window_.end() - static_cast<std::ptrdiff_t>(i * hop), hop, aubio_->in->data);
-        aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+        aubio_->api.aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
     }
     hopsAubioMissed_ = 0;
 }
@@ -159,7 +172,7 @@ void PitchDetector::analyseHop() {
     if (pitchWanted_) {
         catchUpAubio();
         std::copy(hop_.begin(), hop_.end(), aubio_->in->data);
-        aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
+        aubio_->api.aubio_pitch_do(aubio_->pitch, aubio_->in, aubio_->out);
     } else {
         ++hopsAubioMissed_;
     }
@@ -169,7 +182,8 @@ void PitchDetector::analyseHop() {
     f.timeMs = 1000.0 * static_cast<double>(hopsDone_ * hop_.size()) / setup_.sampleRate;
     if (pitchWanted_) {
         f.hz = std::max(0.0, static_cast<double>(aubio_->out->data[0]));
-        f.confidence = std::clamp(static_cast<double>(aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
+        f.confidence =
+            std::clamp(static_cast<double>(aubio_->api.aubio_pitch_get_confidence(aubio_->pitch)), 0.0, 1.0);
         // A dip deep enough for this confidence leaves no far deeper one to find; nor is an
         // estimate this unsure worth the search (it costs a difference per lag).
         if (f.hz > 0.0 && f.confidence >= setup_.searchAboveConfidence.first &&

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGHUP and SIGINT close the window through a self-pipe, without disturbing the code
-// they interrupt, and leave nothing behind once the program is done with them.
+// they interrupt; one that comes before there is an application is kept for it; nothing is left
+// behind once the program is done with them.
 #include "TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -26,13 +27,9 @@ void (*currentHandler(int sig))(int) {
     return action.sa_handler;
 }
 
-TEST(TerminationSignals, EverySignalClosesOnceAtTheNextPumpAndErrnoIsKept) {
-    int argc = 1;
-    char name[] = "app_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    int closes = 0;
-    const TerminationSignals handling([&closes] { ++closes; });
+TEST(TerminationSignals, ASignalBeforeTheApplicationIsKeptAndEachClosesOnceAtTheNextPump) {
+    TerminationSignals handling;
+    EXPECT_FALSE(handling.received());
     // More signals than the pipe holds (64 KiB): once it is full the handler's write fails, and
     // the code a signal interrupts must still find errno as it left it.
     constexpr int sent = 70000;
@@ -42,14 +39,26 @@ TEST(TerminationSignals, EverySignalClosesOnceAtTheNextPumpAndErrnoIsKept) {
         std::raise(kinds[i % 3]);
         ASSERT_EQ(errno, ENOTTY) << "after signal " << i;
     }
+    EXPECT_TRUE(handling.received()) << "kept while there is no application yet";
+
+    int argc = 1;
+    char name[] = "app_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    int closes = 0;
+    handling.listen([&closes] { ++closes; });
     EXPECT_EQ(closes, 0) << "the close waits for the event loop";
     QCoreApplication::processEvents();
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(closes, 1) << "the signals that came before, once";
     for (const int sig : kinds) {
         std::raise(sig);
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(closes, 4);
+    handling.stopListening();
+    std::raise(SIGTERM);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 4) << "no close once the program is ending";
 }
 
 TEST(TerminationSignals, AtTheEndTheDefaultHandlersAreBackAndThePipeIsClosed) {
@@ -59,7 +68,8 @@ TEST(TerminationSignals, AtTheEndTheDefaultHandlersAreBackAndThePipeIsClosed) {
     QCoreApplication app(argc, argv);
     const int before = openFileCount();
     {
-        const TerminationSignals handling([] {});
+        TerminationSignals handling;
+        handling.listen([] {});
         EXPECT_EQ(openFileCount(), before + 2);
         for (const int sig : {SIGTERM, SIGHUP, SIGINT}) EXPECT_NE(currentHandler(sig), SIG_DFL) << sig;
     }

@@ -48,6 +48,7 @@ struct FluidSynthMidi::Core {
     void run();
     bool loadSynthesizer();
     void decide(Count c);
+    void giveUpLocked();
     bool startOutput(const AudioOutputChoice& choice);
     void dropOutput();
     void apply(std::uint32_t message);
@@ -82,6 +83,12 @@ void FluidSynthMidi::Core::decide(Count c) {
         if (count != Count::pending) return;
         count = c;
     }
+    changed.notify_all();
+}
+
+void FluidSynthMidi::Core::giveUpLocked() {
+    count = Count::none;
+    stopRequested = true;
     changed.notify_all();
 }
 
@@ -168,6 +175,9 @@ bool FluidSynthMidi::Core::loadSynthesizer() {
     // One note at a time, heard plainly: no reverb or chorus costing time.
     fluid->fluid_settings_setint(settings, "synth.reverb.active", 0);
     fluid->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    // A programme's samples are read when it is first selected: the piano and the staffs' own
+    // instruments, not the whole General MIDI set, which would stay resident for nothing.
+    fluid->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = fluid->new_fluid_synth(settings);
     if (!synth) return false;
     for (const std::string& path : options.soundFonts)
@@ -278,9 +288,7 @@ int FluidSynthMidi::deviceCount() {
         const auto now = Clock::now();
         if (now >= c.countDeadline) {
             // No output by now: none for this run. The thread tears down what it started.
-            c.count = Core::Count::none;
-            c.stopRequested = true;
-            c.changed.notify_all();
+            c.giveUpLocked();
             break;
         }
         if (c.options.whileWaiting) {
@@ -293,6 +301,11 @@ int FluidSynthMidi::deviceCount() {
         }
     }
     return c.count == Core::Count::one ? 1 : 0;
+}
+
+void FluidSynthMidi::giveUpCount() {
+    const std::lock_guard lock(core_->mutex);
+    if (core_->count == Core::Count::pending) core_->giveUpLocked();
 }
 
 MidiHandle FluidSynthMidi::openDefault() {

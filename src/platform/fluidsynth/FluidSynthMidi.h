@@ -59,6 +59,9 @@ public:
 
     // Waits (within the bound) until the outcome is known; later calls report the same outcome.
     int deviceCount() override;
+    // Settles a count still pending as none, as its bound would, and ends a wait for it (called
+    // from whileWaiting when the window closes meanwhile): no output for the run.
+    void giveUpCount();
     MidiHandle openDefault() override;
     // Never waits: before the soundfont has loaded, messages are kept in order and delivered then.
     void shortMessage(MidiHandle out, std::uint32_t message) override;

@@ -317,9 +317,11 @@ void Form1::pressLabelButton(LabelButton button) {
     syncFromModel();
 }
 
-void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock, int retryMs) {
+void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock, int retryMs,
+                             MicrophoneInput::PitchLibrary pitchLibrary) {
     micInput_ = std::make_unique<MicrophoneInput>(
-        app_, std::move(open), std::move(clock), [this] { syncFromModel(); }, retryMs);
+        app_, std::move(open), std::move(clock), [this] { syncFromModel(); }, retryMs,
+        std::move(pitchLibrary));
     micInput_->follow();
     syncListening();
 }

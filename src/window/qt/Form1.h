@@ -53,7 +53,8 @@ public:
     // call the device items stay greyed.
     void attachMidiKeyboard(MidiKeyboardInput::Open open);
     void attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock clock,
-                          int retryMs = MicrophoneInput::defaultRetryMs);
+                          int retryMs = MicrophoneInput::defaultRetryMs,
+                          MicrophoneInput::PitchLibrary pitchLibrary = &listen::pitchLibraryLoads);
 
     // The context menu of the right button on the background, the staff or the clef: the staff,
     // the range, the five check boxes, the two device ticks, the reference pitch and the window's

@@ -215,8 +215,12 @@ void retranslateForm1Controls(Form1Controls& c) {
     const auto text = [](const char* source) { return QCoreApplication::translate("Form1", source); };
     c.frame1->setTitle(text(QT_TRANSLATE_NOOP("Form1", "譜表")));
     c.frame2->setTitle(text(QT_TRANSLATE_NOOP("Form1", "範囲")));
-    for (std::size_t i = 0; i < std::size(staffChoices); ++i)
+    for (std::size_t i = 0; i < std::size(staffChoices); ++i) {
         c.option1[i]->setText(text(staffChoices[i].caption));
+        // The style draws a caption without the sign as any other, so a language whose caption
+        // has no ♭ loses nothing.
+        if (c.option1[i]->text().contains(QChar(0x266D))) keepFlatSignsNarrow(*c.option1[i]);
+    }
     for (std::size_t i = 0; i < std::size(rangeChoices); ++i)
         c.option2[i]->setText(text(rangeChoices[i].caption));
     for (const CheckPlace& p : checkPlaces)

@@ -21,6 +21,8 @@ namespace lirabel::window {
 namespace {
 
 constexpr HeardSource source = HeardSource::microphone;
+constexpr const char* pitchLibraryMissing =
+    QT_TRANSLATE_NOOP("Form", "音の高さを調べるライブラリ libaubio がありません");
 
 using platform::MicrophoneStatus;
 
@@ -56,9 +58,9 @@ std::vector<MicrophoneInput::Letter> MicrophoneInput::Mailbox::take() {
 }
 
 MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
-                                 int retryMs)
+                                 int retryMs, PitchLibrary pitchLibrary)
     : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)),
-      retry_(new QTimer(this)) {
+      pitchLibrary_(std::move(pitchLibrary)), retry_(new QTimer(this)) {
     retry_->setSingleShot(true);
     retry_->setInterval(retryMs);
     QObject::connect(retry_, &QTimer::timeout, this, [this] {
@@ -137,6 +139,11 @@ void MicrophoneInput::follow(bool probe) {
         return;
     }
     probe_.reset();
+    if (pitchLibrary_ && !pitchLibrary_()) {
+        // Not installed: nothing to try again during this run. The window goes on without it.
+        setListenDeviceAvailable(app_, source, false, pitchLibraryMissing);
+        return;
+    }
     judge_ = std::make_unique<listen::MicrophoneJudge>(own_);
     refresh();
     listen::MicrophoneJudge* judge = judge_.get();

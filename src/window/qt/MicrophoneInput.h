@@ -4,6 +4,7 @@
 #include "commands/MicrophoneNotes.h"
 #include "core/Lirabel.h"
 #include "listen/MicrophoneJudge.h"
+#include "listen/PitchLibrary.h"
 #include "platform/input/Microphone.h"
 
 #include <QObject>
@@ -35,12 +36,14 @@ public:
     using Open = platform::Microphone::Open;
     // The steady clock the capture stamps its blocks with, in ms.
     using Clock = std::function<double()>;
+    // Whether the pitch library is there; loads it on the first call, when listening first starts.
+    using PitchLibrary = std::function<bool()>;
 
     // While the tick is on and the recording failed (no server, no source, the device lost), it is
     // tried again every `retryMs`, so the microphone comes back by itself, as the sound output does.
     static constexpr int defaultRetryMs = 2000;
     MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
-                    int retryMs = defaultRetryMs);
+                    int retryMs = defaultRetryMs, PitchLibrary pitchLibrary = &listen::pitchLibraryLoads);
     ~MicrophoneInput() override;
     MicrophoneInput(const MicrophoneInput&) = delete;
     MicrophoneInput& operator=(const MicrophoneInput&) = delete;
@@ -82,6 +85,7 @@ private:
     Open open_;
     Clock clock_;
     std::function<void()> afterEvent_;
+    PitchLibrary pitchLibrary_;
     listen::OwnSoundLog own_;
     std::unique_ptr<listen::MicrophoneJudge> judge_;
     std::unique_ptr<platform::Microphone> capture_;

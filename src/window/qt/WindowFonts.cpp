@@ -2,9 +2,60 @@
 #include "window/qt/WindowFonts.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStringList>
+#include <QWidget>
 
 namespace lirabel::window {
+namespace {
+
+constexpr char16_t flatSign = u'\u266D';
+
+// The application's style with one change: an item text that holds a flat sign is drawn piece by
+// piece on the baseline the whole text would have had, the signs from DejaVu Sans.
+class FlatSignStyle final : public QProxyStyle {
+public:
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        if (!text.contains(flatSign)) {
+            QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+            return;
+        }
+        const QFont own = painter->font();
+        QFont sign(QStringLiteral("DejaVu Sans"));
+        sign.setPointSizeF(own.pointSizeF());
+        const QFontMetricsF ownMetrics(own), signMetrics(sign);
+        const QStringList pieces = text.split(flatSign);
+        qreal width = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            width += ownMetrics.horizontalAdvance(pieces[i]) +
+                     (i > 0 ? signMetrics.horizontalAdvance(flatSign) : 0);
+        const auto vertical = Qt::Alignment(flags) & Qt::AlignVertical_Mask;
+        const auto horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+        const QRectF line = QStyle::alignedRect(Qt::LeftToRight, vertical | horizontal,
+                                                QSizeF(width, ownMetrics.height()).toSize(), rect);
+        painter->save();
+        if (textRole != QPalette::NoRole) painter->setPen(QPen(pal.brush(textRole), painter->pen().widthF()));
+        QPointF at(line.left(), rect.top() + (rect.height() - ownMetrics.height()) / 2 + ownMetrics.ascent());
+        if (!(vertical & Qt::AlignVCenter)) at.setY(line.top() + ownMetrics.ascent());
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                painter->setFont(sign);
+                painter->drawText(at, QString(flatSign));
+                at.rx() += signMetrics.horizontalAdvance(flatSign);
+                painter->setFont(own);
+            }
+            painter->drawText(at, pieces[i]);
+            at.rx() += ownMetrics.horizontalAdvance(pieces[i]);
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
 
 QString proportionalGothicFamily() {
     return QStringLiteral("ＭＳ Ｐゴシック");
@@ -27,6 +78,16 @@ void installWindowFonts() {
     font.setFamilies(proportional);
     font.setPointSize(9);
     QApplication::setFont(font);
+}
+
+void keepFlatSignsNarrow(QWidget& control) {
+    // One for the whole application, made anew should a later application need it.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new FlatSignStyle;
+        style->setParent(QApplication::instance());
+    }
+    control.setStyle(style);
 }
 
 QFont arrowFont() {

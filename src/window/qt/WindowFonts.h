@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace lirabel::window {
 
 // The two Japanese Gothic faces the layout names: the proportional one of the arrows and the
@@ -16,6 +18,12 @@ QString fixedGothicFamily();        // "ＭＳ ゴシック"
 // 9 points the application's default font, a size whose lines fit the 17-pixel-high labels and
 // boxes. Call once, after the QApplication exists and before any window is built.
 void installWindowFonts();
+
+// Draws each flat sign (♭) of the control's caption from a Latin face, at the sign's own width:
+// the Japanese faces set it full width, which leaves "B♭トランペット" reading as "B ♭トランペット".
+// The rest of the caption, and its place, stay those of the control's own font. Nothing changes
+// for a caption without the sign.
+void keepFlatSignsNarrow(QWidget& control);
 
 // The layout's fonts, for the controls that name one.
 QFont arrowFont();    // "ＭＳ Ｐゴシック", 12 points

@@ -74,5 +74,25 @@ TEST(FluidSynthMidiWithHungServer, CountsNoOutputWithinTheBoundAndClosesAtOnce) 
     midi.reset(); // returns: nothing waits for the server
 }
 
+TEST(FluidSynthMidiWithHungServer, ACountGivenUpIsNoneAndEndsTheWaitAtOnce) {
+    HungSocket hung;
+    auto options = towards(hung.address());
+    options.countBound = 60s; // never reached: the test would time out first
+    int waits = 0;
+    platform::FluidSynthMidi* counting = nullptr;
+    options.whileWaiting = [&] {
+        if (++waits == 3) counting->giveUpCount();
+    };
+    auto midi = std::make_unique<platform::FluidSynthMidi>(options);
+    counting = midi.get();
+    midi->prepare();
+    EXPECT_EQ(midi->deviceCount(), 0);
+    EXPECT_EQ(waits, 3) << "the wait ends with the call that gave up";
+    EXPECT_EQ(midi->openDefault(), 0u);
+    midi->giveUpCount(); // once settled, the outcome stays
+    EXPECT_EQ(midi->deviceCount(), 0);
+    midi.reset(); // returns: nothing waits for the server
+}
+
 } // namespace
 } // namespace lirabel::test

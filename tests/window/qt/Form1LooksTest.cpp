@@ -7,6 +7,7 @@
 #include "window/qt/LookColours.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTransform>
 
 #include <cmath>
@@ -67,6 +68,44 @@ TEST(Form1Looks, LampsShowIdleAndLitFills) {
     run.w().syncFromModel();
     EXPECT_EQ(green.fill(), QColor(192, 255, 192));
     EXPECT_EQ(red.fill(), QColor(255, 0, 0));
+}
+
+// The blank columns between the first two runs of ink after a radio button's indicator, on a grab
+// at device pixel ratio 1: for "B♭トランペット", the gap between the B and the sign.
+int firstGap(QWidget& control) {
+    const QImage shot = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto ink = [&shot](int x) {
+        for (int y = 0; y < shot.height(); ++y)
+            if (QColor(shot.pixel(x, y)).lightness() < 160) return true;
+        return false;
+    };
+    int x = 16; // past the round indicator and its margin
+    while (x < shot.width() && !ink(x)) ++x;
+    while (x < shot.width() && ink(x)) ++x;
+    int gap = 0;
+    while (x < shot.width() && !ink(x)) ++x, ++gap;
+    return gap;
+}
+
+TEST(Form1Looks, TheFlatSignSitsAgainstItsLetterAndNoOtherCaptionChanges) {
+    WindowRun run(true);
+    auto& trumpet = run.child<QRadioButton>("Option1(2)");
+    auto& piano = run.child<QRadioButton>("Option1(0)");
+    // The same buttons as the application's style alone draws them, in the same place.
+    const auto plainCopy = [](QRadioButton& of) {
+        auto* copy = new QRadioButton(of.text(), of.parentWidget());
+        copy->setGeometry(of.geometry());
+        copy->setAutoExclusive(false);
+        copy->setChecked(of.isChecked());
+        return copy;
+    };
+    QRadioButton* plainTrumpet = plainCopy(trumpet);
+    QRadioButton* plainPiano = plainCopy(piano);
+    // A full-width sign leaves a gap after the B as wide as a letter (five columns at 9 points).
+    EXPECT_LE(firstGap(trumpet), 2);
+    EXPECT_GE(firstGap(*plainTrumpet), 4) << "the fixture no longer shows the wide sign";
+    // A caption without the sign is drawn exactly as the plain button draws it.
+    EXPECT_TRUE(piano.grab().toImage() == plainPiano->grab().toImage());
 }
 
 // What the window puts on the screen, read back from a grab at device pixel ratio 1.

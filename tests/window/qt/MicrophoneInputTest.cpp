@@ -42,7 +42,7 @@ struct MicRun {
         run.w().syncFromModel();
         if (attached) attach();
     }
-    void attach() { run.w().attachMicrophone(mic.open(), &FakeMicrophone::nowMs, retryMs); }
+    void attach() { run.w().attachMicrophone(mic.open(), &FakeMicrophone::nowMs, retryMs, pitchLibrary); }
 
     Lirabel& app() { return run.t.app; }
     ListenItem& item() { return listenItem(run.t.app, microphone); }
@@ -85,6 +85,7 @@ struct MicRun {
     FakeMicrophone mic;
     WindowRun run;
     int retryMs;
+    window::MicrophoneInput::PitchLibrary pitchLibrary = &listen::pitchLibraryLoads;
 };
 
 bool waitFor(const std::function<bool()>& done) {
@@ -368,6 +369,41 @@ TEST(MicrophoneInput, AProbeWithoutSourceOrServerGreysTheItemAndNothingWaits) {
         r.run.w().close();
         EXPECT_EQ(r.mic.live(), 0);
         EXPECT_FALSE(r.listenWritten());
+    }
+}
+
+TEST(MicrophoneInput, WithoutThePitchLibraryTheItemShowsItsReasonAndTheDrillGoesOn) {
+    for (const bool storedTick : {true, false}) {
+        SCOPED_TRACE(storedTick ? "ticked when the window starts" : "ticked from the menu");
+        MicRun r({}, storedTick, false);
+        int asked = 0;
+        r.pitchLibrary = [&asked] {
+            ++asked;
+            return false;
+        };
+        r.attach();
+        if (!storedTick) {
+            r.run.w().syncFromModel();
+            r.menu().close();
+            EXPECT_EQ(asked, 0) << "the library is loaded when listening starts, not for the menu";
+            r.toggleTick();
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(r.item().available);
+        EXPECT_EQ(r.item().reason, "音の高さを調べるライブラリ libaubio がありません");
+        EXPECT_TRUE(r.item().ticked);
+        EXPECT_EQ(r.mic.recordings(), 0);
+        EXPECT_FALSE(r.markShown());
+        QMenu& m = r.menu();
+        EXPECT_TRUE(r.microphoneAction(m).isEnabled()) << "a ticked item can always be cleared";
+        EXPECT_TRUE(r.microphoneAction(m).text().contains(QString::fromStdString(r.item().reason)));
+        m.close();
+
+        r.run.tap(Qt::Key_Right);
+        EXPECT_NE(r.app().state.currentQuestion, 0) << "the drill goes on without the microphone";
+        r.run.w().close();
+        EXPECT_EQ(r.run.t.profile.values["listen/microphone"], "1")
+            << "the tick is kept for a run that has it";
     }
 }
 
