@@ -144,7 +144,11 @@ void commandPlaySound(Lirabel& app) {
         while (held())
             if (tickHeld(app, held) == Waited::closed) return;
         sendNoteOff(app, semitone);
-        setButtonLook(app.form, LabelButton::playSound, Look::available);
+        // A reset run during the hold has taken the drill back to its start, where there is no
+        // note to play: the button keeps the look that reset gave it rather than inviting a press
+        // that its gate would refuse.
+        setButtonLook(app.form, LabelButton::playSound,
+                      s.currentQuestion >= 1 ? Look::available : Look::unavailable);
     }
     s.soundReady = true;
 }

@@ -380,6 +380,28 @@ TEST(Reset, EscDuringAHeldNoteResetsAtOnceAndTheNoteEndsWithItsOwnOff) {
     EXPECT_TRUE(t.app.state.inputReady);
 }
 
+// Esc while Space holds the note: the drill is back at its start when Space is let go, so the
+// play button must stay unavailable, as after any reset, and not look as if Space could play.
+TEST(Reset, EscDuringAHeldSpaceLeavesThePlayButtonUnavailable) {
+    TestApp t;
+    start(t);
+    stepTo(t, 1);
+    const Ms from = t.events.now() + 10;
+    t.events.holdKey(key::space, from, from + 600);
+    tap(t, key::esc, from + 200);
+    t.events.runUntilIdle();
+
+    EXPECT_EQ(t.app.state.currentQuestion, 0);
+    EXPECT_TRUE(t.midi.sounding().empty());
+    EXPECT_TRUE(t.app.state.soundReady);
+    EXPECT_EQ(look(t, LabelButton::playSound), Look::unavailable);
+    // And a Space at the start plays nothing.
+    const auto notesBefore = t.midi.notes().size();
+    tap(t, key::space, t.events.now() + 10);
+    t.events.runUntilIdle();
+    EXPECT_EQ(t.midi.notes().size(), notesBefore);
+}
+
 // ---- Commands that must do nothing ------------------------------------------------------------
 
 TEST(NoMidiDevice, NextSoundsNothingAndSpaceDoesNothing) {
