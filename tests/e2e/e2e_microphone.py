@@ -54,8 +54,8 @@ def our_recordings(d):
     return [b for b in out.split("Source Output #")[1:] if re.search(r'media\.name = "リラベル"', b)]
 
 
-def ini_with_microphone(checks):
-    return ini_text(option1=0, option2=1, checks=checks) + "[Listen]\nMicrophone=1\nMidiKeyboard=0\nA4=440\n"
+def ini_with_microphone(checks, option1=0, option2=1):
+    return ini_text(option1=option1, option2=option2, checks=checks) + "[Listen]\nMicrophone=1\nMidiKeyboard=0\nA4=440\n"
 
 
 def microphone_answers(binary):
