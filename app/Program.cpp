@@ -35,6 +35,7 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     };
     // First of all: a signal during a slow start (a hung sound server) must not end the process
     // by its default action. Until the window is up it is only kept; see below for what it does.
+    stage("entry");
     TerminationSignals termination;
     // The sound output (the sound server connection) opens on the synthesizer's own thread while Qt
     // starts and the window is built; start-up waits for it only when it asks how many outputs

@@ -140,7 +140,7 @@ def measure(server):
         print(f"first frame, bare window: median {med_bare:6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
         print(f"ratio Lirabel / bare:     {med_real / med_bare:.2f}")
         print("start-up steps of Lirabel (median ms since process start):")
-        for k in ("application", "fonts", "window", "load", "first-frame"):
+        for k in ("entry", "application", "fonts", "window", "load", "first-frame"):
             if k in stages:
                 print(f"  {k:12s} {statistics.median(stages[k]):6.1f}")
         print(f"shared objects at the first frame: Lirabel {statistics.median(libs_real):.0f}, "

@@ -2,6 +2,7 @@
 #include "window/qt/WindowFonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
@@ -55,6 +56,29 @@ public:
     }
 };
 
+// The faces the two layout names stand for here, settled by installWindowFonts().
+QStringList& proportionalFaces() {
+    static QStringList faces{proportionalGothicFamily()};
+    return faces;
+}
+
+QStringList& fixedFaces() {
+    static QStringList faces{fixedGothicFamily()};
+    return faces;
+}
+
+// The first of `names` that is installed, alone. A font asked for by one installed family is
+// loaded at once; one asked for by a list, or by a name that only a substitution makes good, first
+// has fontconfig sort every installed font into an order of fallbacks, again for each script of
+// each text, and that sorting took most of the time the window's first frame spent on its captions.
+// Fallbacks are still found for a character the face lacks, when it is drawn. With none of the
+// names installed the whole list is kept, for Qt to make the best of.
+QStringList installedFirst(const QStringList& names) {
+    for (const QString& name : names)
+        if (QFontDatabase::hasFamily(name)) return {name};
+    return names;
+}
+
 } // namespace
 
 QString proportionalGothicFamily() {
@@ -73,9 +97,11 @@ void installWindowFonts() {
     const QStringList fixed{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")};
     QFont::insertSubstitutions(proportionalGothicFamily(), proportional);
     QFont::insertSubstitutions(fixedGothicFamily(), fixed);
+    proportionalFaces() = installedFirst(proportional);
+    fixedFaces() = installedFirst(fixed);
 
     QFont font;
-    font.setFamilies(proportional);
+    font.setFamilies(proportionalFaces());
     font.setPointSize(9);
     QApplication::setFont(font);
 }
@@ -91,13 +117,15 @@ void keepFlatSignsNarrow(QWidget& control) {
 }
 
 QFont arrowFont() {
-    QFont font(proportionalGothicFamily());
+    QFont font;
+    font.setFamilies(proportionalFaces());
     font.setPointSize(12);
     return font;
 }
 
 QFont progressFont() {
-    QFont font(fixedGothicFamily());
+    QFont font;
+    font.setFamilies(fixedFaces());
     font.setPointSize(9);
     return font;
 }

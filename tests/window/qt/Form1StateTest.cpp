@@ -155,14 +155,19 @@ TEST(Form1Creation, JapaneseFacesResolveToInstalledFonts) {
     EXPECT_EQ(run.child<QCheckBox>("Check1").font().pointSize(), 9);
 
     const QFont progress = run.child<QLabel>("Label2").font();
-    EXPECT_EQ(progress.family(), QStringLiteral("ＭＳ ゴシック"));
+    // Asked for by the installed face the layout's name stands for, not by that name.
+    EXPECT_EQ(progress.family(), fixed);
+    EXPECT_TRUE(
+        QFont::substitutes(QStringLiteral("ＭＳ ゴシック")).contains(progress.family(), Qt::CaseInsensitive));
     EXPECT_EQ(progress.pointSize(), 9);
     EXPECT_EQ(QFontInfo(progress).family(), fixed);
 
     for (const char* arrow : {"Label4(1)", "Label5(1)"}) {
         SCOPED_TRACE(arrow);
         const QFont font = run.child<QLabel>(arrow).font();
-        EXPECT_EQ(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        EXPECT_EQ(font.family(), proportional);
+        EXPECT_TRUE(QFont::substitutes(QStringLiteral("ＭＳ Ｐゴシック"))
+                        .contains(font.family(), Qt::CaseInsensitive));
         EXPECT_EQ(font.pointSize(), 12);
         EXPECT_EQ(QFontInfo(font).family(), proportional);
     }
