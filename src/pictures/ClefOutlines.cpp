@@ -78,16 +78,24 @@ bool musicFontAvailable() {
     return available;
 }
 
+// Each outline is built the first time it is asked for: the window's first frame needs one clef
+// from one source, and the hand-made ones only serve where the music font is missing.
 QPainterPath trebleClefPath(ClefSource source) {
-    static const QPainterPath fromFont = buildTreble(ClefSource::MusicFont);
+    if (source == ClefSource::MusicFont) {
+        static const QPainterPath fromFont = buildTreble(ClefSource::MusicFont);
+        return fromFont;
+    }
     static const QPainterPath handDrawn = buildTreble(ClefSource::HandDrawn);
-    return source == ClefSource::MusicFont ? fromFont : handDrawn;
+    return handDrawn;
 }
 
 QPainterPath bassClefPath(ClefSource source) {
-    static const QPainterPath fromFont = buildBass(ClefSource::MusicFont);
+    if (source == ClefSource::MusicFont) {
+        static const QPainterPath fromFont = buildBass(ClefSource::MusicFont);
+        return fromFont;
+    }
     static const QPainterPath handDrawn = buildBass(ClefSource::HandDrawn);
-    return source == ClefSource::MusicFont ? fromFont : handDrawn;
+    return handDrawn;
 }
 
 } // namespace lirabel::pictures
