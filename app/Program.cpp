@@ -25,9 +25,24 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace lirabel {
+namespace {
+
+// The window's font roles, as the font configuration names them.
+std::vector<std::vector<std::string>> fontRoles() {
+    std::vector<std::vector<std::string>> roles;
+    for (const QStringList& choices : window::windowFaceChoices()) {
+        roles.emplace_back();
+        for (const QString& family : choices) roles.back().push_back(family.toStdString());
+    }
+    return roles;
+}
+
+} // namespace
 
 int runProgram(int argc, char** argv, const StartupWatch& watch) {
     const auto stage = [&watch](const char* name) {
@@ -52,11 +67,12 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     // bounded time for the sound thread.
     platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
-    const FontConfigWarmUp fonts;
+    FontConfigWarmUp fonts(fontRoles());
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
     stage("application");
+    fonts.wait();
     window::installWindowFonts();
     stage("fonts");
 

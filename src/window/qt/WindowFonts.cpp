@@ -26,7 +26,7 @@ public:
             return;
         }
         const QFont own = painter->font();
-        QFont sign(QStringLiteral("DejaVu Sans"));
+        QFont sign(flatSignFamily());
         sign.setPointSizeF(own.pointSizeF());
         const QFontMetricsF ownMetrics(own), signMetrics(sign);
         const QStringList pieces = text.split(flatSign);
@@ -81,6 +81,16 @@ QStringList installedFirst(const QStringList& names) {
 
 } // namespace
 
+QString flatSignFamily() {
+    return QStringLiteral("DejaVu Sans");
+}
+
+std::array<QStringList, 3> windowFaceChoices() {
+    return {QStringList{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")},
+            QStringList{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")},
+            QStringList{flatSignFamily()}};
+}
+
 QString proportionalGothicFamily() {
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
@@ -93,8 +103,8 @@ void installWindowFonts() {
     // IPA Gothic keeps the widths the layout was drawn for: its proportional face sets kana
     // narrower than full width, so the captions fit their boxes. Noto's kana are all full width
     // and run past the right edge of the longer staff and range captions.
-    const QStringList proportional{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
-    const QStringList fixed{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")};
+    const QStringList proportional = windowFaceChoices()[0];
+    const QStringList fixed = windowFaceChoices()[1];
     QFont::insertSubstitutions(proportionalGothicFamily(), proportional);
     QFont::insertSubstitutions(fixedGothicFamily(), fixed);
     proportionalFaces() = installedFirst(proportional);

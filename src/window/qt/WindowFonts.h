@@ -3,6 +3,9 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 class QWidget;
 
@@ -12,6 +15,12 @@ namespace lirabel::window {
 // fixed-pitch one of the progress text.
 QString proportionalGothicFamily(); // "ＭＳ Ｐゴシック"
 QString fixedGothicFamily();        // "ＭＳ ゴシック"
+
+// The faces the window's text is drawn from, each role with its choices in order of preference:
+// the proportional Gothic, the fixed-pitch Gothic and the face of the flat signs. Plain data, to be
+// had before any application exists.
+std::array<QStringList, 3> windowFaceChoices();
+QString flatSignFamily(); // "DejaVu Sans"
 
 // Maps both names to IPA Gothic (Debian's fonts-ipafont-gothic: IPAPGothic and IPAGothic), with
 // the Noto CJK faces of fonts-noto-cjk as the second choice, and makes the proportional face at
