@@ -9,6 +9,7 @@
 
 #include "core/Lirabel.h"
 #include "options/StartupShutdown.h"
+#include "pictures/ClefOutlines.h"
 #include "platform/ClockRandomSource.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/fluidsynth/FluidSynthMidi.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,9 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
     stage("application");
+    // The clefs are read from the music font on a thread of their own while the window is built;
+    // the staff's first picture finds them made. Joined before the application goes.
+    const std::jthread clefOutlines([] { pictures::prepareClefOutlines(); });
     fonts.wait();
     window::installWindowFonts();
     stage("fonts");

@@ -98,4 +98,10 @@ QPainterPath bassClefPath(ClefSource source) {
     return handDrawn;
 }
 
+void prepareClefOutlines() {
+    // Function-local statics: a picture asking meanwhile waits for the one being built.
+    trebleClefPath();
+    bassClefPath();
+}
+
 } // namespace lirabel::pictures

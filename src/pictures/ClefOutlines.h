@@ -22,4 +22,9 @@ bool musicFontAvailable();
 QPainterPath trebleClefPath(ClefSource source = ClefSource::MusicFont);
 QPainterPath bassClefPath(ClefSource source = ClefSource::MusicFont);
 
+// Builds both clefs from the music font ahead of their first use, on whichever thread has the
+// time: a thread of its own while the window is built, so that its first picture finds them made.
+// The application must exist, and outlive the call.
+void prepareClefOutlines();
+
 } // namespace lirabel::pictures
