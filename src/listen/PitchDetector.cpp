@@ -227,7 +227,7 @@ void PitchDetector::analyseHop() {
         if (aubio_->shortPitch) {
             const bool above = heard.hz >= setup_.shortFromHz;
             if (lastAbove_ && *lastAbove_ != above) {
-                f.confidence = 0.0;
+                f.confidence = 0.0; // the estimate would jump between the buffers' moments
             } else if (above) {
                 const Estimate recent = estimate(true);
                 if (recent.hz > 0.0 &&
