@@ -4,6 +4,7 @@
 #include "listen/InputLevel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lirabel::listen {
 
@@ -32,7 +33,6 @@ MicrophoneJudge::MicrophoneJudge(const OwnSoundLog& own, RuleSetup rule, Detecto
 std::vector<RuleEvent> MicrophoneJudge::feed(std::span<const float> samples, double endMs) {
     std::vector<RuleEvent> events;
     if (samples.empty()) return events;
-    level_.store(levelDbfs(samples));
     const int target = target_.load();
     rule_.setTarget(target == noTarget ? std::nullopt : std::optional<int>(target));
     rule_.setReference(a4_.load());
@@ -46,10 +46,17 @@ std::vector<RuleEvent> MicrophoneJudge::feed(std::span<const float> samples, dou
     while (!samples.empty()) {
         const std::size_t take = std::min(samples.size(), detector_.samplesToNextHop());
         detector_.setPitchWanted(rule_.wantsPitch());
-        for (const PitchFrame& f : detector_.feed(samples.first(take)))
+        for (const PitchFrame& f : detector_.feed(samples.first(take))) {
+            hopPowers_[nextHop_++ % hopPowers_.size()] =
+                f.levelDb > silenceDb ? std::pow(10.0, f.levelDb / 10.0) : 0.0;
             if (auto e = rule_.step(f, own_.mutes(f.timeMs + offsetMs))) events.push_back(*e);
+        }
         samples = samples.subspan(take);
     }
+    double power = 0.0;
+    for (double p : hopPowers_) power += p;
+    power /= static_cast<double>(hopPowers_.size());
+    level_.store(power > 1e-12 ? std::max(silenceDb, 10.0 * std::log10(power)) : silenceDb);
     return events;
 }
 

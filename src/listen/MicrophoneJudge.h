@@ -9,6 +9,7 @@
 #include "listen/PitchDetector.h"
 #include "listen/PlayedNoteRule.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -41,7 +42,9 @@ public:
     // From the event thread: the asked sounding note (none while no question stands) and A4.
     void setTarget(std::optional<int> note) { target_.store(note ? *note : noTarget); }
     void setReference(int a4Hz) { a4_.store(a4Hz); }
-    // The input level of the latest block, dB full scale; from any thread.
+    // The input level over the latest four hops (21 ms), dB full scale; from any thread. However the
+    // server cuts its blocks (it hands over a few samples and then the rest where its ring wraps),
+    // and however long a low note's period, it stays put while what is heard stays the same.
     double levelDb() const { return level_.load(); }
 
     // From the capture thread: a block whose last sample reached the microphone at `endMs` (the
@@ -56,6 +59,8 @@ private:
     std::atomic<int> target_{noTarget};
     std::atomic<int> a4_{440};
     std::atomic<double> level_{-120.0};
+    std::array<double, 4> hopPowers_{}; // mean squares of the latest hops, oldest overwritten first
+    std::size_t nextHop_ = 0;
     std::size_t samplesFed_ = 0;
 };
 

@@ -3,11 +3,22 @@
 
 // Pitch and level of a mono input stream, one frame per hop: aubio's fast YIN over a sliding buffer,
 // with a check for a deeper dip just past the lag YIN took (a low string's early dip) and of the
-// octave below (a strong second harmonic makes it take half the period). Cost: about 9 ms of one core per
-// second of 48 kHz audio while the pitch is wanted, almost nothing while only the level is. Not thread-safe.
+// octave below (a strong second harmonic makes it take half the period).
+//
+// YIN compares the older half of its buffer with what follows it, so for a high note its estimate
+// is that of the sound from a whole buffer to half a buffer ago: 21 ms late with the 2048 samples
+// a low note needs. Above the lowest notes a second YIN over the latest half of the buffer reads
+// the same pitch 11 ms sooner, and is taken wherever the long buffer agrees with it to within a
+// semitone; where they disagree the pitch has just changed (a flute's note leaving its octave-low
+// start, a new note slurred in), and the frame has no pitch until the long buffer has caught up.
+// Nor has the frame where the long buffer's pitch crosses into or out of the short one's range: the
+// estimate would jump by the 11 ms between them, and a glide crossing there would seem to pause.
+// Cost: about 20 ms of one core per second of 48 kHz audio while the pitch is wanted (13 of them
+// for the long buffer), almost nothing while only the level is. Not thread-safe.
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,6 +46,12 @@ struct DetectorSetup {
     // period of a low string whose stretched partials gave YIN an early dip.
     double nearbyDipRange = 1.3;
     std::pair<double, double> searchAboveConfidence{0.5, 0.92}; // only for YIN's confidence in this range
+    // The second, short buffer (0: none), asked once the long buffer's pitch is at least this high:
+    // 1024 samples still hold two periods of 94 Hz, and the octave check over them reaches down to
+    // 188 Hz, so every note it is asked about keeps that check.
+    int shortBufferSize = 1024;
+    double shortFromHz = 190.4;  // the boundary between F#3 and G3, where no note held in tune sits
+    double agreeSemitones = 1.0; // the two buffers agree within this
 };
 
 class PitchDetector {
@@ -60,8 +77,15 @@ public:
 private:
     void analyseHop();
     void catchUpAubio();
-    double deeperDipAbove(double hz) const;
-    double correctOctave(double hz) const;
+    struct Estimate {
+        double hz = 0.0;
+        double confidence = 0.0;
+    };
+    // The estimate of the long or the short YIN, which has just taken the hop, with its dips checked
+    // over the samples it holds (the latest of window_).
+    Estimate estimate(bool shortBuffer) const;
+    double deeperDipAbove(std::span<const float> buffer, double hz) const;
+    double correctOctave(std::span<const float> buffer, double hz) const;
 
     struct Aubio;
     DetectorSetup setup_;
@@ -72,6 +96,7 @@ private:
     std::size_t hopsDone_ = 0;
     bool pitchWanted_ = true;
     std::size_t hopsAubioMissed_ = 0; // the latest hops of window_ that aubio has not seen
+    std::optional<bool> lastAbove_;   // whether the last hop's long estimate asked the short buffer
     std::vector<PitchFrame> frames_;
 };
 

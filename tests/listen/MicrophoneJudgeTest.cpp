@@ -67,6 +67,30 @@ TEST(MicrophoneJudge, JudgesATonceAgainstTheAskedNoteAndEndsIt) {
     EXPECT_FALSE(other.events.front().judgement.accepted);
 }
 
+// The level the listening mark shows stays put while a note holds, however the server cuts its
+// blocks (here a few samples, then the rest, where its ring wraps) and however low the note, and
+// falls to silence after it.
+TEST(MicrophoneJudge, TheLevelHoldsStillWhileANoteHolds) {
+    const OwnSoundLog own;
+    for (const double note : {31.0, 57.0, 84.0}) {
+        MicrophoneJudge judge(own);
+        const std::vector<float> x = toneAt(note, 1000.0, 1600.0);
+        double lo = 0.0, hi = -200.0;
+        std::size_t at = 0;
+        for (std::size_t k = 0; at < x.size(); ++k) {
+            const std::size_t n = std::min<std::size_t>(k % 2 == 0 ? 3 : 957, x.size() - at);
+            judge.feed(std::span(x).subspan(at, n), 1000.0 * static_cast<double>(at + n) / rate);
+            at += n;
+            const double ms = 1000.0 * static_cast<double>(at) / rate;
+            if (ms > 400.0 && ms < 1250.0)
+                lo = std::min(lo, judge.levelDb()), hi = std::max(hi, judge.levelDb());
+        }
+        EXPECT_LT(hi - lo, 1.0) << note;
+        EXPECT_GT(lo, -20.0) << note;
+        EXPECT_EQ(judge.levelDb(), -120.0) << note;
+    }
+}
+
 // The tone is heard from 300 ms after the clock start (10 000 ms) to 800 ms. An own note placed in
 // the same clock mutes it when its sound (on to off plus tail and margin) reaches the attack.
 TEST(MicrophoneJudge, OwnNotesMuteWhatOverlapsThemOnTheSharedClock) {

@@ -60,6 +60,36 @@ TEST(PitchDetector, FindsTheFundamentalInEveryRegister) {
     }
 }
 
+// YIN reads the older half of its buffer: above G3 the short buffer reads a new note up to half a
+// buffer (two hops) sooner than the 2048 samples alone would, and never later, not even where the
+// long buffer's octave check finds an octave drop at once.
+TEST(PitchDetector, ANewNoteAboveG3IsReadSooner) {
+    const struct {
+        double from, to;
+        int hopsSooner;
+    } steps[] = {{69.0, 72.0, 2}, {57.0, 55.0, 1}, {76.0, 75.0, 1}, {84.0, 72.0, 0}};
+    for (const auto& step : steps) {
+        std::vector<float> x = tone(step.from, {1.0, 0.5, 0.3});
+        const std::vector<float> next = tone(step.to, {1.0, 0.5, 0.3});
+        x.insert(x.end(), next.begin(), next.end());
+        const auto firstHopReading = [&](DetectorSetup setup) {
+            PitchDetector detector(setup);
+            const auto frames = detector.feed(x);
+            for (std::size_t i = 24000 / 256; i < frames.size(); ++i)
+                if (frames[i].hz > 0.0 && frames[i].confidence >= 0.5 &&
+                    std::abs(midiFromHz(frames[i].hz, 440.0) - step.to) < 0.1)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        DetectorSetup longOnly;
+        longOnly.shortBufferSize = 0;
+        const int soon = firstHopReading({}), late = firstHopReading(longOnly);
+        ASSERT_GT(late, 0) << step.from << " to " << step.to;
+        ASSERT_GT(soon, 0) << step.from << " to " << step.to;
+        EXPECT_LE(soon + step.hopsSooner, late) << step.from << " to " << step.to;
+    }
+}
+
 TEST(PitchDetector, NoiseHasNoConfidentPitch) {
     std::mt19937 random(7);
     std::normal_distribution<double> white(0.0, 0.1);
@@ -93,32 +123,35 @@ TEST(PitchDetector, PiecesOfAnyLengthGiveTheSameFrames) {
 
 // Pitch left unworked for a while: the frames then carry their level only, and the first frame once
 // it is wanted again has exactly the pitch of a detector that worked it out all along, however long
-// the pause (a buffer holds 8 hops), with a new note begun during it.
+// the pause (a buffer holds 8 hops), with a new note begun during it: above G3, where the short
+// buffer reads it, and from below, where the frames of the change have no pitch.
 TEST(PitchDetector, PitchWantedAgainIsAsIfNeverPaused) {
-    std::vector<float> x = tone(57.0, {1.0, 0.6, 0.3});
-    const std::vector<float> second = tone(64.0, {1.0, 0.2});
-    x.insert(x.end(), second.begin(), second.end());
-    const std::size_t hop = 256;
-    PitchDetector reference;
-    const auto all = reference.feed(x);
-    const std::vector<PitchFrame> expected(all.begin(), all.end());
-    for (std::size_t paused : {1u, 3u, 7u, 8u, 9u, 40u}) {
-        SCOPED_TRACE(testing::Message() << paused << " hops without pitch");
-        PitchDetector lazy;
-        // Paused from hop 80 on; the second tone starts at hop 93.
-        const std::size_t from = 80, to = from + paused;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            lazy.setPitchWanted(i < from || i >= to);
-            const auto frames = lazy.feed(std::span<const float>(x).subspan(i * hop, hop));
-            ASSERT_EQ(frames.size(), 1u);
-            const PitchFrame& f = frames.front();
-            EXPECT_DOUBLE_EQ(f.levelDb, expected[i].levelDb) << "hop " << i;
-            if (i >= from && i < to) {
-                EXPECT_EQ(f.hz, 0.0) << "hop " << i;
-                EXPECT_EQ(f.confidence, 0.0) << "hop " << i;
-            } else {
-                ASSERT_DOUBLE_EQ(f.hz, expected[i].hz) << "hop " << i;
-                ASSERT_DOUBLE_EQ(f.confidence, expected[i].confidence) << "hop " << i;
+    for (const double firstNote : {57.0, 50.0}) {
+        std::vector<float> x = tone(firstNote, {1.0, 0.6, 0.3});
+        const std::vector<float> second = tone(64.0, {1.0, 0.2});
+        x.insert(x.end(), second.begin(), second.end());
+        const std::size_t hop = 256;
+        PitchDetector reference;
+        const auto all = reference.feed(x);
+        const std::vector<PitchFrame> expected(all.begin(), all.end());
+        for (std::size_t paused : {1u, 3u, 7u, 8u, 9u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 40u}) {
+            SCOPED_TRACE(testing::Message() << firstNote << ", then " << paused << " hops without pitch");
+            PitchDetector lazy;
+            // Paused from hop 80 on; the second tone starts at hop 93.
+            const std::size_t from = 80, to = from + paused;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                lazy.setPitchWanted(i < from || i >= to);
+                const auto frames = lazy.feed(std::span<const float>(x).subspan(i * hop, hop));
+                ASSERT_EQ(frames.size(), 1u);
+                const PitchFrame& f = frames.front();
+                EXPECT_DOUBLE_EQ(f.levelDb, expected[i].levelDb) << "hop " << i;
+                if (i >= from && i < to) {
+                    EXPECT_EQ(f.hz, 0.0) << "hop " << i;
+                    EXPECT_EQ(f.confidence, 0.0) << "hop " << i;
+                } else {
+                    ASSERT_DOUBLE_EQ(f.hz, expected[i].hz) << "hop " << i;
+                    ASSERT_DOUBLE_EQ(f.confidence, expected[i].confidence) << "hop " << i;
+                }
             }
         }
     }

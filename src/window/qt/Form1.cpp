@@ -33,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QTimer>
 #include <QWindow>
 
 namespace lirabel::window {
@@ -126,13 +125,6 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     heardNote_ = new HeardNoteMark(this, c_.image1->pos());
     listeningMark_ = new ListeningMark(this);
     listeningMark_->setGeometry(176, 317, 9, 17);
-    levelTimer_ = new QTimer(this);
-    levelTimer_->setInterval(33);
-    QObject::connect(levelTimer_, &QTimer::timeout, this, [this] {
-        if (!micInput_) return;
-        listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
-        listeningMark_->setMuted(micInput_->muted());
-    });
     accessibility_ = std::make_unique<Form1Accessibility>(
         *this, c_, *listeningMark_, *heardNote_, [this](LabelButton button) {
             QMetaObject::invokeMethod(
@@ -322,6 +314,7 @@ void Form1::attachMicrophone(MicrophoneInput::Open open, MicrophoneInput::Clock 
     micInput_ = std::make_unique<MicrophoneInput>(
         app_, std::move(open), std::move(clock), [this] { syncFromModel(); }, retryMs,
         std::move(pitchLibrary));
+    micInput_->onMarkChange([this] { syncListeningMark(); });
     micInput_->follow();
     syncListening();
 }
@@ -332,12 +325,17 @@ void Form1::syncListening() {
     if (on == listeningMark_->isVisible()) return;
     listeningMark_->setVisible(on);
     if (on) {
-        levelTimer_->start();
+        syncListeningMark();
     } else {
-        levelTimer_->stop();
         listeningMark_->setFill(0.0);
         listeningMark_->setMuted(false);
     }
+}
+
+void Form1::syncListeningMark() {
+    if (!micInput_ || !listeningMark_->isVisible()) return;
+    listeningMark_->setFill(listen::listeningMark(micInput_->levelDb()));
+    listeningMark_->setMuted(micInput_->muted());
 }
 
 void Form1::syncHeardNote() {

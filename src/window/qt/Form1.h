@@ -17,7 +17,6 @@
 #include <vector>
 
 class QMenu;
-class QTimer;
 
 namespace lirabel::platform {
 class QtEventPlatform;
@@ -97,6 +96,7 @@ private:
     void syncImage(ImageView& view);
     void syncChoices();
     void syncListening();
+    void syncListeningMark(); // its fill and whether it is greyed, while it shows
     void syncHeardNote();
 
     Lirabel& app_;
@@ -111,7 +111,6 @@ private:
     std::unique_ptr<MicrophoneInput> micInput_;
     ListeningMark* listeningMark_ = nullptr;
     HeardNoteMark* heardNote_ = nullptr;
-    QTimer* levelTimer_ = nullptr; // runs only while the microphone listens
     std::unique_ptr<Form1Accessibility> accessibility_;
     WindowTranslation translation_;
 };

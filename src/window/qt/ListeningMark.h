@@ -12,6 +12,7 @@ public:
     explicit ListeningMark(QWidget* parent);
     // 0 (empty) to 1 (full); repaints only when the fill moves by a visible amount.
     void setFill(double fill);
+    double fill() const { return fill_; }
     // Greyed while what it hears is not judged (the program's own note sounds), so a learner
     // playing then sees why no lamp answers.
     void setMuted(bool muted);

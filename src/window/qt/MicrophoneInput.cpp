@@ -3,6 +3,8 @@
 
 #include "commands/Commands.h"
 #include "commands/Dispatch.h"
+#include "listen/InputLevel.h"
+#include "listen/OwnSoundMute.h"
 #include "options/ListenChoices.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include <utility>
@@ -60,22 +63,32 @@ std::vector<MicrophoneInput::Letter> MicrophoneInput::Mailbox::take() {
 MicrophoneInput::MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
                                  int retryMs, PitchLibrary pitchLibrary)
     : app_(app), open_(std::move(open)), clock_(std::move(clock)), afterEvent_(std::move(afterEvent)),
-      pitchLibrary_(std::move(pitchLibrary)), retry_(new QTimer(this)) {
+      pitchLibrary_(std::move(pitchLibrary)), retry_(new QTimer(this)), muteEnd_(new QTimer(this)) {
     retry_->setSingleShot(true);
     retry_->setInterval(retryMs);
     QObject::connect(retry_, &QTimer::timeout, this, [this] {
         follow();
         if (afterEvent_) afterEvent_();
     });
+    // A precise timer never fires early, so the mute has ended when it does (a later note keeps it on
+    // and starts the timer again at its own end).
+    const listen::MuteTimes mute;
+    muteEnd_->setSingleShot(true);
+    muteEnd_->setTimerType(Qt::PreciseTimer);
+    muteEnd_->setInterval(static_cast<int>(std::ceil(mute.releaseTailMs + mute.marginMs)) + 1);
+    QObject::connect(muteEnd_, &QTimer::timeout, this, [this] { markChanged(); });
     // Until the server says otherwise the item can be chosen; opening it finds out.
     setListenDeviceAvailable(app_, source, static_cast<bool>(open_),
                              open_ ? "" : reasonFor(MicrophoneStatus::noServer));
     app_.ownNote = [this](bool on) {
         const double now = clock_();
-        if (on)
+        if (on) {
             own_.noteOn(now);
-        else
+        } else {
             own_.noteOff(now);
+            muteEnd_->start();
+        }
+        markChanged();
     };
 }
 
@@ -100,12 +113,16 @@ bool MicrophoneInput::openMailbox() {
 }
 
 void MicrophoneInput::deliver() {
+    bool levelMoved = false;
     for (const Letter& l : mailbox_->take()) {
-        if (l.event)
+        if (l.levelMoved)
+            levelMoved = levelMoved || (l.generation == generation_ && capture_);
+        else if (l.event)
             onEvent(l.generation, *l.event);
         else
             onStatus(l.generation, l.status, l.recording);
     }
+    if (levelMoved) markChanged();
 }
 
 void MicrophoneInput::follow(bool probe) {
@@ -147,9 +164,20 @@ void MicrophoneInput::follow(bool probe) {
     judge_ = std::make_unique<listen::MicrophoneJudge>(own_);
     refresh();
     listen::MicrophoneJudge* judge = judge_.get();
-    Samples samples = [box, generation, judge](std::span<const float> block, double endMs) {
+    // The mark is told only of a move it could show: a 64th of its height is less than half a device
+    // pixel of it at twice the pixel ratio. A steady room, or silence, then sends nothing.
+    constexpr double markStep = 1.0 / 64.0;
+    constexpr double markEveryMs = 33.0;
+    Samples samples = [box, generation, judge, shownFill = 0.0,
+                       shownAtMs = -markEveryMs](std::span<const float> block, double endMs) mutable {
         for (const listen::RuleEvent& e : judge->feed(block, endMs))
             box->post({generation, true, MicrophoneStatus::ready, e});
+        const double fill = listen::listeningMark(judge->levelDb());
+        if (std::abs(fill - shownFill) >= markStep && endMs - shownAtMs >= markEveryMs) {
+            shownFill = fill;
+            shownAtMs = endMs;
+            box->post({generation, true, MicrophoneStatus::ready, std::nullopt, true});
+        }
     };
     capture_ = open_(std::move(samples), report(true), true);
 }

@@ -58,14 +58,20 @@ public:
     bool muted() const;
     // The input level of the latest block, dB full scale.
     double levelDb() const { return judge_ ? judge_->levelDb() : -120.0; }
+    // Called on the event thread when the listening mark may have to change: the level has moved by
+    // a visible step (at most every 33 ms), or the program's own sound has begun or died away. A
+    // room that stays as it is wakes the event thread for nothing.
+    void onMarkChange(std::function<void()> changed) { markChanged_ = std::move(changed); }
 
 private:
-    // What the capture's thread hands over: a status, or a judgement or end of a played note.
+    // What the capture's thread hands over: a status, a judgement or end of a played note, or that
+    // the level has moved.
     struct Letter {
         int generation;
         bool recording;
         platform::MicrophoneStatus status;
         std::optional<listen::RuleEvent> event;
+        bool levelMoved = false;
     };
     struct Mailbox {
         void post(Letter letter);   // from any thread
@@ -80,11 +86,15 @@ private:
     void deliver();
     void onStatus(int generation, platform::MicrophoneStatus status, bool recording);
     void onEvent(int generation, const listen::RuleEvent& event);
+    void markChanged() const {
+        if (markChanged_) markChanged_();
+    }
 
     Lirabel& app_;
     Open open_;
     Clock clock_;
     std::function<void()> afterEvent_;
+    std::function<void()> markChanged_;
     PitchLibrary pitchLibrary_;
     listen::OwnSoundLog own_;
     std::unique_ptr<listen::MicrophoneJudge> judge_;
@@ -92,8 +102,9 @@ private:
     std::unique_ptr<platform::Microphone> probe_;
     std::unique_ptr<Mailbox> mailbox_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    QTimer* retry_ = nullptr; // the next try of a recording that failed
-    int generation_ = 0;      // of the capture or probe opened last; moved on when a capture closes
+    QTimer* retry_ = nullptr;   // the next try of a recording that failed
+    QTimer* muteEnd_ = nullptr; // when the program's last note has died away in the microphone
+    int generation_ = 0;        // of the capture or probe opened last; moved on when a capture closes
     MicrophoneNotes notes_;
 };
 

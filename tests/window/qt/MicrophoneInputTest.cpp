@@ -169,6 +169,19 @@ TEST(MicrophoneInput, ARightNoteLightsGreenAndMovesOnOnlyAfterItEnds) {
     EXPECT_EQ(r.app().state.wrongCount, 0);
 }
 
+// The mark is told of the level only when it moves, and follows it: filled while a note sounds,
+// emptied again in silence.
+TEST(MicrophoneInput, TheMarkFillsWhileANoteSoundsAndEmptiesInSilence) {
+    MicRun r({}, true);
+    ASSERT_TRUE(r.markShown());
+    ASSERT_TRUE(r.mic.waitHeard(200));
+    EXPECT_EQ(r.mark().fill(), 0.0) << "silence";
+    r.mic.sing(69);
+    EXPECT_TRUE(waitFor([&] { return r.mark().fill() > 0.3; })) << "a note";
+    r.mic.hush();
+    EXPECT_TRUE(waitFor([&] { return r.mark().fill() == 0.0; })) << "silence again";
+}
+
 TEST(MicrophoneInput, AWrongNoteLightsRedWhileItSoundsAndKeepsTheQuestion) {
     MicRun r({}, true);
     const int note = r.ask() + 3;
