@@ -121,13 +121,17 @@ def measure(server):
         real, plain, stages, libs_real, libs_bare = [], [], {}, [], []
         first_frame_ms([bare, "--probe"], env, folder)  # warm the caches once
         first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
-        for _ in range(runs):
+        for i in range(runs):
+            # Each run starts both, in turn first: neither side always follows the other.
+            if i % 2:
+                b = first_frame_ms([bare, "--probe"], env, folder)
             r = first_frame_ms([os.path.join(folder, "lirabel_startup_probe")], env, folder)
+            if not i % 2:
+                b = first_frame_ms([bare, "--probe"], env, folder)
             real.append(r["first-frame"])
             libs_real.append(r.get("libraries", 0))
             for k, v in r.items():
                 stages.setdefault(k, []).append(v)
-            b = first_frame_ms([bare, "--probe"], env, folder)
             plain.append(b["first-frame"])
             libs_bare.append(b.get("libraries", 0))
         rss_real = statistics.median(peak_rss_mb([os.path.join(folder, "lirabel")], d.env, folder, "リラベル", probe)
@@ -139,6 +143,9 @@ def measure(server):
         print(f"first frame, Lirabel:     median {med_real:6.1f} ms  (min {min(real):.1f}, max {max(real):.1f})")
         print(f"first frame, bare window: median {med_bare:6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
         print(f"ratio Lirabel / bare:     {med_real / med_bare:.2f}")
+        # The machine's speed drifts over a measurement; the two starts of one run share it.
+        paired = statistics.median(r / b for r, b in zip(real, plain))
+        print(f"ratio within each run:    median {paired:.2f}")
         print("start-up steps of Lirabel (median ms since process start):")
         for k in ("entry", "application", "fonts", "window", "load", "first-frame"):
             if k in stages:
