@@ -72,10 +72,13 @@ QStringList& fixedFaces() {
 // has fontconfig sort every installed font into an order of fallbacks, again for each script of
 // each text, and that sorting took most of the time the window's first frame spent on its captions.
 // Fallbacks are still found for a character the face lacks, when it is drawn. With none of the
-// names installed the whole list is kept, for Qt to make the best of.
+// names installed the whole list is kept, for Qt to make the best of. The names are looked up among
+// the installed families as they stand: hasFamily() would first run each through the font
+// configuration's substitutions, a good part of a millisecond apiece with a desktop's rules.
 QStringList installedFirst(const QStringList& names) {
+    const QStringList installed = QFontDatabase::families();
     for (const QString& name : names)
-        if (QFontDatabase::hasFamily(name)) return {name};
+        if (installed.contains(name, Qt::CaseInsensitive)) return {name};
     return names;
 }
 
