@@ -4,7 +4,6 @@
 #include "FirstPaint.h"
 #include "FontConfigWarmUp.h"
 #include "LoadWait.h"
-#include "SessionBusWarmUp.h"
 #include "TerminationSignals.h"
 #include "WindowDestroyed.h"
 
@@ -71,7 +70,6 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     platform::FluidSynthMidi midi(std::move(sound));
     midi.prepare();
     FontConfigWarmUp fonts(fontRoles());
-    SessionBusWarmUp sessionBus;
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
@@ -155,7 +153,6 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     events.setBeforePump({});
     termination.stopListening(); // a signal from now on finds the program already ending
     loadWait.reset();
-    sessionBus.wait();
     return status;
 }
 
