@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
