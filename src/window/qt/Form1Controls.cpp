@@ -2,6 +2,7 @@
 #include "window/qt/Form1Controls.h"
 
 #include "window/qt/BorderedImage.h"
+#include "window/qt/FittedTextLabel.h"
 #include "window/qt/FrameBox.h"
 #include "window/qt/LampWidget.h"
 #include "window/qt/WindowFonts.h"
@@ -22,8 +23,9 @@ QString indexed(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-QLabel* textLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignment align) {
-    auto* label = new QLabel(&parent);
+QLabel* textLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignment align,
+                  QLabel* label = nullptr) {
+    if (!label) label = new QLabel(&parent);
     label->setObjectName(name);
     label->setGeometry(place);
     label->setTextFormat(Qt::PlainText);
@@ -34,9 +36,13 @@ QLabel* textLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignme
 }
 
 // The counters, the progress and the hints: opaque labels in the button-face colour with the
-// button-text colour, greyed when disabled.
-QLabel* fieldLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignment align) {
-    QLabel* label = textLabel(parent, name, place, align);
+// button-text colour, greyed when disabled. The counters and the progress grow with the drill and
+// are narrowed to fit where their text would run past the label's edge.
+enum class Overflow { cut, fit };
+QLabel* fieldLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignment align,
+                   Overflow overflow = Overflow::cut) {
+    QLabel* label = textLabel(parent, name, place, align,
+                              overflow == Overflow::fit ? new FittedTextLabel(&parent) : nullptr);
     label->setBackgroundRole(QPalette::Button);
     label->setForegroundRole(QPalette::ButtonText);
     label->setAutoFillBackground(true);
@@ -192,10 +198,10 @@ Form1Controls buildForm1Controls(QWidget& window) {
         c.shape1[static_cast<std::size_t>(i)] = shape;
     }
 
-    c.label2 = fieldLabel(window, QStringLiteral("Label2"), {24, 320, 38, 17}, Qt::AlignRight);
+    c.label2 = fieldLabel(window, QStringLiteral("Label2"), {24, 320, 38, 17}, Qt::AlignRight, Overflow::fit);
     c.label2->setFont(progressFont());
-    c.label3[0] = fieldLabel(window, indexed("Label3", 0), {112, 320, 25, 17}, Qt::AlignRight);
-    c.label3[1] = fieldLabel(window, indexed("Label3", 1), {224, 320, 21, 17}, Qt::AlignLeft);
+    c.label3[0] = fieldLabel(window, indexed("Label3", 0), {112, 320, 25, 17}, Qt::AlignRight, Overflow::fit);
+    c.label3[1] = fieldLabel(window, indexed("Label3", 1), {224, 320, 21, 17}, Qt::AlignLeft, Overflow::fit);
     c.label3[6] = fieldLabel(window, indexed("Label3", 6), {16, 456, 105, 17}, Qt::AlignLeft);
     c.label3[7] = fieldLabel(window, indexed("Label3", 7), {136, 456, 161, 17}, Qt::AlignLeft);
     c.label1 = fieldLabel(window, QStringLiteral("Label1"), {352, 456, 41, 17}, Qt::AlignRight);
