@@ -126,10 +126,12 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     listeningMark_ = new ListeningMark(this);
     listeningMark_->setGeometry(176, 317, 9, 17);
     accessibility_ = std::make_unique<Form1Accessibility>(
-        *this, c_, *listeningMark_, *heardNote_, [this](LabelButton button) {
+        *this, c_, *listeningMark_, *heardNote_,
+        [this](LabelButton button) {
             QMetaObject::invokeMethod(
                 this, [this, button] { pressLabelButton(button); }, Qt::QueuedConnection);
-        });
+        },
+        accessibleChoices());
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -150,6 +152,47 @@ void Form1::connectClicks() {
             c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
             [this, n, userClick](bool on) { userClick([&] { app_.form.setCheck(n, on ? 1 : 0); }); });
     }
+}
+
+Form1Accessibility::Choices Form1::accessibleChoices() {
+    // A screen reader's Toggle runs from the event loop, not inside the reader's request, and is
+    // gated again there: the control may have been greyed in between, as a click would find it.
+    auto model = [this](std::function<bool()> checked, std::function<bool()> enabled,
+                        std::function<void()> change) {
+        ChoiceAccessible::Model m;
+        m.checked = std::move(checked);
+        m.enabled = [this, enabled] { return enabled() && !app_.closed; };
+        m.click = [this, enabled, change = std::move(change)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, enabled, change] {
+                    if (enabled()) runAsClick(change);
+                },
+                Qt::QueuedConnection);
+        };
+        return m;
+    };
+    Form1Accessibility::Choices choices;
+    Form& f = app_.form;
+    for (int i = 0; i < static_cast<int>(choices.option1.size()); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        choices.option1[at] =
+            model([&f, i] { return f.option1Selected() == i; }, [&f, at] { return f.option1[at].enabled; },
+                  [&f, i] { f.selectOption1(i); });
+    }
+    for (int i = 0; i < static_cast<int>(choices.option2.size()); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        choices.option2[at] =
+            model([&f, i] { return f.option2Selected() == i; }, [&f, at] { return f.option2[at].enabled; },
+                  [&f, i] { f.selectOption2(i); });
+    }
+    for (int n = 1; n <= 5; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        // The tick a click gives: the other one than the box holds now.
+        choices.check[at] = model([&f, n] { return f.ticked(n); }, [&f, at] { return f.check[at].enabled; },
+                                  [&f, n] { f.setCheck(n, f.ticked(n) ? 0 : 1); });
+    }
+    return choices;
 }
 
 void Form1::runAsClick(const std::function<void()>& change) {

@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -84,7 +86,8 @@ void install(QAccessibleInterface* mine) {
 } // namespace
 
 Form1Accessibility::Form1Accessibility(QWidget& window, const Form1Controls& controls, QWidget& listeningMark,
-                                       QWidget& heardNoteMark, std::function<void(LabelButton)> press)
+                                       QWidget& heardNoteMark, std::function<void(LabelButton)> press,
+                                       Choices choices)
     : c_(controls), listeningMark_(listeningMark) {
     std::vector<QPointer<QWidget>> leftOut = {c_.image3[0], c_.image3[1], c_.image4, c_.line1};
     for (const LabelButtonWidgets& b : c_.buttons) {
@@ -94,6 +97,12 @@ Form1Accessibility::Form1Accessibility(QWidget& window, const Form1Controls& con
     }
     leftOut.emplace_back(&heardNoteMark);
     install(new WindowAccessible(&window, std::move(leftOut)));
+    for (std::size_t i = 0; i < c_.option1.size(); ++i)
+        install(new ChoiceAccessible(c_.option1[i], QAccessible::RadioButton, std::move(choices.option1[i])));
+    for (std::size_t i = 0; i < c_.option2.size(); ++i)
+        install(new ChoiceAccessible(c_.option2[i], QAccessible::RadioButton, std::move(choices.option2[i])));
+    for (std::size_t n = 1; n < c_.check.size(); ++n)
+        install(new ChoiceAccessible(c_.check[n], QAccessible::CheckBox, std::move(choices.check[n])));
     for (LampWidget* lamp : c_.shape1)
         install(new QAccessibleWidget(
             lamp, QAccessible::Graphic)); // a picture of a lamp, its state told as its description
