@@ -5,6 +5,7 @@
 #include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
 #include "window/qt/LanguageMenu.h"
+#include "window/qt/MenuFlatSigns.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -70,6 +71,8 @@ void addChoiceGroup(KeyOnlyMenu& menu, const QGroupBox& frame, const char* name,
         action->setEnabled(model[i].enabled && !closed);
         action->setActionGroup(group);
         QObject::connect(action, &QAction::triggered, sub, [choose, i] { choose(static_cast<int>(i)); });
+        // The staff's name reads as the window's caption does, its sign against its letter.
+        if (action->text().contains(QChar(0x266D))) keepMenuFlatSignsNarrow(*sub);
     }
 }
 
