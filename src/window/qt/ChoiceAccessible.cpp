@@ -30,6 +30,8 @@ QString ChoiceAccessible::text(QAccessible::Text t) const {
         }
         return read;
     }
+    // The whole words of a shortened caption are its name and its tooltip; told once is enough.
+    if (t == QAccessible::Description) return widget()->accessibleDescription();
     return QAccessibleWidget::text(t);
 }
 

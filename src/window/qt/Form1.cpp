@@ -19,6 +19,7 @@
 #include "window/qt/ListeningMark.h"
 #include "window/qt/LookColours.h"
 #include "window/qt/OptionsMenu.h"
+#include "window/qt/WholeWords.h"
 #include "window/qt/WindowIcon.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +35,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QWindow>
+
+#include <utility>
 
 namespace lirabel::window {
 namespace {
@@ -317,6 +322,26 @@ void Form1::preview(QEvent& event) {
         return;
     default: return;
     }
+}
+
+bool Form1::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // The label buttons let the mouse through, so their tooltips are the window's: the whole words
+    // of a caption its button shortens, where there are any.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        if (!b.labels[0]->geometry().contains(help->pos())) continue;
+        const std::span<const LabelControl> model = std::as_const(app_.form).buttonLabels(b.button);
+        const QString whole =
+            model.size() > 1 ? wholeWords(QString::fromStdString(model[1].text)) : QString();
+        if (!whole.isEmpty()) {
+            QToolTip::showText(help->globalPos(), whole, this, b.labels[0]->geometry());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

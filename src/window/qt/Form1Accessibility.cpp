@@ -3,6 +3,7 @@
 
 #include "window/qt/AccessibleTexts.h"
 #include "window/qt/LampWidget.h"
+#include "window/qt/WholeWords.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -148,7 +149,12 @@ void Form1Accessibility::sync(const Form& f) {
     set(c_.image1, a::staffName(), a::staffDescription(f));
     set(c_.image2, a::clefName(), a::clefDescription(f));
     for (const LabelButtonWidgets& b : c_.buttons) {
-        set(b.labels[0], a::buttonName(b.button, b.labels[1]->text()), a::buttonDescription(b.button));
+        // Named by its caption, or by the caption's whole words where its place shortens it.
+        const std::span<const LabelControl> model = f.buttonLabels(b.button);
+        const QString whole =
+            model.size() > 1 ? wholeWords(QString::fromStdString(model[1].text)) : QString();
+        set(b.labels[0], a::buttonName(b.button, whole.isEmpty() ? b.labels[1]->text() : whole),
+            a::buttonDescription(b.button));
         // The availability is read from the caption; tell the screen reader when it changes.
         const bool available = b.labels[1]->isEnabled();
         auto& known = available_[static_cast<std::size_t>(b.button)];
