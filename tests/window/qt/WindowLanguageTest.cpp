@@ -12,12 +12,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 #include <cstdio>
 #include <cstdlib>
@@ -289,6 +291,16 @@ TEST(WindowLanguage, ShortenedCaptionsCarryTheirWholeWordsAsNameAndTooltip) {
     EXPECT_EQ(english.child<QLabel>("Label8(1)").text(), QStringLiteral("Show both"));
     EXPECT_EQ(accessibleName(syllable), "Show the sol-fa syllable and the valves");
     EXPECT_EQ(accessibleName(english.child<QLabel>("Label9(0)")), "Play note");
+    // The label buttons let the mouse through: the window shows the tooltip of the one under it.
+    const auto tooltipAt = [&english](QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, english.w().mapToGlobal(at));
+        QCoreApplication::sendEvent(&english.w(), &help);
+        QCoreApplication::processEvents(); // a tip that was hidden goes now
+        return QToolTip::text().toStdString();
+    };
+    EXPECT_EQ(tooltipAt(QPoint(236, 350)), "Show the sol-fa syllable and the valves");
+    EXPECT_EQ(tooltipAt(QPoint(330, 350)), "") << "Play note says it all";
 
     // Back in Japanese every control is named by its caption again, and none has a tooltip.
     english.choose("language_ja");
@@ -300,6 +312,7 @@ TEST(WindowLanguage, ShortenedCaptionsCarryTheirWholeWordsAsNameAndTooltip) {
         }
     }
     EXPECT_EQ(accessibleName(syllable), "階名＆Tp指");
+    EXPECT_EQ(tooltipAt(QPoint(236, 350)), "");
 }
 
 // The check itself: a caption a letter too long, or one that runs into its neighbour, is caught.
