@@ -31,8 +31,9 @@ constexpr struct {
 } // namespace
 
 QString wholeWords(const QString& source) {
+    const QByteArray utf8 = source.toUtf8();
     for (const auto& s : shortened) {
-        if (source != QString::fromUtf8(s.source)) continue;
+        if (utf8 != s.source) continue;
         const QString whole = QCoreApplication::translate("Form1", s.source, s.comment);
         // Untranslated, the source comes back: the caption is whole already.
         return whole == source ? QString() : whole;
