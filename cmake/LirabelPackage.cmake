@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lirabel shows one note at a time on a five
 it: piano treble or bass clef, B-flat trumpet, two-turn signal bugle or
 flute. Answer with the note's letter key, or on the trumpet staff by holding
 the valve keys together. Lamps and counters answer at once, and the note
-sounds through a built-in General MIDI synthesizer. The window's captions
-are in Japanese.")
+sounds through a built-in General MIDI synthesizer. The window is in
+Japanese by default; English can be chosen in its right-click menu.")
 
 include(CPack)

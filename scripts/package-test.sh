@@ -55,7 +55,8 @@ desktop="/usr/share/applications/$id.desktop"
 test -f "$desktop" || { echo "no desktop entry named by the id $id" >&2; exit 1; }
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$metainfo"
-for icon in 48x48/apps/lirabel.png 128x128/apps/lirabel.png scalable/apps/lirabel.svg; do
+for icon in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 scalable; do
+  icon="$icon/apps/lirabel.$([ "$icon" = scalable ] && echo svg || echo png)"
   test -f "/usr/share/icons/hicolor/$icon" || { echo "icon missing: $icon" >&2; exit 1; }
 done
 man -w lirabel >/dev/null

@@ -192,7 +192,7 @@
     </message>
     <message>
         <source>階名を表示</source>
-        <translation>Syllable</translation>
+        <translation>Show sol-fa</translation>
     </message>
     <message>
         <source>(↓)</source>
@@ -204,11 +204,11 @@
     </message>
     <message>
         <source>階名＆Tp指</source>
-        <translation>Syll. + valves</translation>
+        <translation>Show both</translation>
     </message>
     <message>
         <source>Tp指番号</source>
-        <translation>Valves</translation>
+        <translation>Show valves</translation>
     </message>
     <message>
         <source>サウンドサーバーがありません</source>
@@ -232,7 +232,7 @@
     </message>
     <message>
         <source>サウンドサーバーが応答しません</source>
-        <translation>the sound server does not answer</translation>
+        <translation>the sound server is not responding</translation>
     </message>
     <message>
         <source>音の高さを調べるライブラリ libaubio がありません</source>
@@ -268,7 +268,7 @@
     </message>
     <message>
         <source>二巻信号ラッパ</source>
-        <translation>Signal bugle</translation>
+        <translation>2-turn bugle</translation>
     </message>
     <message>
         <source>フルート</source>
@@ -276,27 +276,27 @@
     </message>
     <message>
         <source>加線ひとつ</source>
-        <translation>1 line</translation>
+        <translation>1 ledger</translation>
     </message>
     <message>
         <source>加線ふたつ</source>
-        <translation>2 lines</translation>
+        <translation>2 ledgers</translation>
     </message>
     <message>
         <source>加線みっつ</source>
-        <translation>3 lines</translation>
+        <translation>3 ledgers</translation>
     </message>
     <message>
         <source>上5線(フルート)</source>
-        <translation>5 above (flute)</translation>
+        <translation>C4–C7 (flute)</translation>
     </message>
     <message>
         <source>音符表示固定</source>
-        <translation>Show notes</translation>
+        <translation>Always note</translation>
     </message>
     <message>
         <source>階名表示固定</source>
-        <translation>Show syllables</translation>
+        <translation>Always sol-fa</translation>
     </message>
     <message>
         <source>音を鳴らす固定</source>
@@ -308,7 +308,7 @@
     </message>
     <message>
         <source>Tpの指番号表示固定</source>
-        <translation>Show valves</translation>
+        <translation>Always valves</translation>
     </message>
     <message>
         <source>譜表</source>
@@ -317,6 +317,61 @@
     <message>
         <source>範囲</source>
         <translation>Ledger lines</translation>
+    </message>
+    <message>
+        <source>二巻信号ラッパ</source>
+        <comment>whole words</comment>
+        <translation>Two-turn signal bugle</translation>
+    </message>
+    <message>
+        <source>加線ひとつ</source>
+        <comment>whole words</comment>
+        <translation>Up to one ledger line</translation>
+    </message>
+    <message>
+        <source>加線ふたつ</source>
+        <comment>whole words</comment>
+        <translation>Up to two ledger lines</translation>
+    </message>
+    <message>
+        <source>加線みっつ</source>
+        <comment>whole words</comment>
+        <translation>Up to three ledger lines</translation>
+    </message>
+    <message>
+        <source>上5線(フルート)</source>
+        <comment>whole words</comment>
+        <translation>Flute range: middle C up to C7, five ledger lines above the staff</translation>
+    </message>
+    <message>
+        <source>音符表示固定</source>
+        <comment>whole words</comment>
+        <translation>Always show the note</translation>
+    </message>
+    <message>
+        <source>階名表示固定</source>
+        <comment>whole words</comment>
+        <translation>Always show the sol-fa syllable</translation>
+    </message>
+    <message>
+        <source>Tpの指番号表示固定</source>
+        <comment>whole words</comment>
+        <translation>Always show the trumpet valves</translation>
+    </message>
+    <message>
+        <source>階名を表示</source>
+        <comment>whole words</comment>
+        <translation>Show the sol-fa syllable</translation>
+    </message>
+    <message>
+        <source>Tp指番号</source>
+        <comment>whole words</comment>
+        <translation>Show the trumpet valves</translation>
+    </message>
+    <message>
+        <source>階名＆Tp指</source>
+        <comment>whole words</comment>
+        <translation>Show the sol-fa syllable and the valves</translation>
     </message>
 </context>
 </TS>

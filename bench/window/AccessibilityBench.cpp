@@ -17,8 +17,9 @@ namespace {
 
 struct Window {
     Window() : controls(lirabel::window::buildForm1Controls(widget)), mark(&widget), heard(&widget) {
-        access = std::make_unique<lirabel::window::Form1Accessibility>(widget, controls, mark, heard,
-                                                                       [](lirabel::LabelButton) {});
+        access = std::make_unique<lirabel::window::Form1Accessibility>(
+            widget, controls, mark, heard, [](lirabel::LabelButton) {},
+            lirabel::window::Form1Accessibility::Choices{});
         form.image1.picture = 205;
         form.image2.picture = 102;
     }

@@ -68,6 +68,10 @@ std::span<LabelControl> Form::buttonLabels(LabelButton b) {
     return {};
 }
 
+std::span<const LabelControl> Form::buttonLabels(LabelButton b) const {
+    return const_cast<Form&>(*this).buttonLabels(b);
+}
+
 void setButtonLook(Form& form, LabelButton button, Look look) {
     form.looks[static_cast<std::size_t>(button)] = look;
     if (look != Look::available && look != Look::unavailable) return;

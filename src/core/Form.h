@@ -123,6 +123,7 @@ struct Form {
 
     // Label arrays of a button: [0] frame, then caption and hint where it has them.
     std::span<LabelControl> buttonLabels(LabelButton b);
+    std::span<const LabelControl> buttonLabels(LabelButton b) const;
 
 private:
     int option1Selected_ = -1;

@@ -59,6 +59,19 @@ def press(a):
     action.doAction(0)
 
 
+def toggle(a):
+    """A screen reader's Toggle, its first and only action on a check box or option button."""
+    action = a.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check(names == ["Toggle"], f"{a.name}: actions {names}")
+    action.doAction(0)
+
+
+def checked(a):
+    import pyatspi
+    return a.getState().contains(pyatspi.STATE_CHECKED)
+
+
 def named_child(app, role, prefix):
     import pyatspi
     return pyatspi.utils.findDescendant(app, lambda a: a.getRoleName() == role and a.name.startswith(prefix))
@@ -134,7 +147,40 @@ def accessibility(binary):
         check(find(window, "radio button", "ピアノ・ト音記号").getState().contains(pyatspi.STATE_CHECKED),
               "the staff choice")
         check(not enabled(find(window, "check box", "Tpの指番号表示固定")), "the fingering box greyed off the trumpet")
+
+        # A screen reader's Toggle acts on the drill exactly as a click does.
+        shuffle = find(window, "check box", "シャッフルする")
+        toggle(shuffle)
+        wait_for("the drill reset by the shuffle box", lambda: progress.name == "進み具合 全17問中0問目")
+        check(wrong.name == "間違いの数 0" and staff.description == "音符なし", "the reset clears the counters")
+        check(checked(shuffle), "the shuffle box reads ticked")
+        press(buttons["次の音符"])
+        wait_for("a note after the reset", lambda: staff.description.startswith(("下", "第", "上")))
+        syllable_box = find(window, "check box", "階名表示固定")
+        check(not checked(syllable_box), "the syllable box starts cleared")
+        toggle(syllable_box)
+        wait_for("the syllable fixed at once", lambda: "、階名 " in staff.description)
+        check(checked(syllable_box), "the syllable box reads ticked")
+        check(not enabled(buttons["階名を表示"]), "the show-syllable button greyed with the syllable fixed")
+        bass = find(window, "radio button", "ピアノ・ヘ音記号")
+        toggle(bass)
+        wait_for("the bass clef", lambda: clef.description == "ヘ音記号")
+        wait_for("the drill reset by the staff", lambda: progress.name.endswith("中0問目"))
+        check(checked(bass) and not checked(find(window, "radio button", "ピアノ・ト音記号")), "the staff choice moved")
+        three = find(window, "radio button", "加線みっつ")
+        toggle(three)
+        wait_for("the range of three ledger lines", lambda: progress.name.endswith("0問目") and checked(three))
+        # A greyed box offers no Toggle, as it takes no click.
+        fingering = find(window, "check box", "Tpの指番号表示固定")
+        check(fingering.queryAction().nActions == 0 and not checked(fingering), "a greyed box offers nothing")
+        # What the boxes read is the drill's state: a key the window handles leaves them as they are.
+        p.tap("Right")
+        wait_for("a step", lambda: progress.name.endswith("中1問目"))
+        check(checked(shuffle) and checked(syllable_box) and checked(bass), "the choices hold after a step")
         p.close()
+        ini = p.ini()
+        for key in ("Option1=1", "Option2=2", "Check2=1", "Check3=0", "Check5=1"):
+            check(key in ini, f"{key} in the settings file: {ini!r}")
     finally:
         if p:
             p.kill()

@@ -19,6 +19,7 @@
 #include "window/qt/ListeningMark.h"
 #include "window/qt/LookColours.h"
 #include "window/qt/OptionsMenu.h"
+#include "window/qt/WholeWords.h"
 #include "window/qt/WindowIcon.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +35,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QWindow>
+
+#include <utility>
 
 namespace lirabel::window {
 namespace {
@@ -126,10 +131,12 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     listeningMark_ = new ListeningMark(this);
     listeningMark_->setGeometry(176, 317, 9, 17);
     accessibility_ = std::make_unique<Form1Accessibility>(
-        *this, c_, *listeningMark_, *heardNote_, [this](LabelButton button) {
+        *this, c_, *listeningMark_, *heardNote_,
+        [this](LabelButton button) {
             QMetaObject::invokeMethod(
                 this, [this, button] { pressLabelButton(button); }, Qt::QueuedConnection);
-        });
+        },
+        accessibleChoices());
     c_.picture2->setFocus(Qt::OtherFocusReason);
     shownParkCount_ = f.parkFocusCount;
     keyPreview_ = std::make_unique<KeyPreview>(*this, [this](QEvent& e) { preview(e); });
@@ -150,6 +157,47 @@ void Form1::connectClicks() {
             c_.check[static_cast<std::size_t>(n)], &QCheckBox::clicked, this,
             [this, n, userClick](bool on) { userClick([&] { app_.form.setCheck(n, on ? 1 : 0); }); });
     }
+}
+
+Form1Accessibility::Choices Form1::accessibleChoices() {
+    // A screen reader's Toggle runs from the event loop, not inside the reader's request, and is
+    // gated again there: the control may have been greyed in between, as a click would find it.
+    auto model = [this](std::function<bool()> checked, std::function<bool()> enabled,
+                        std::function<void()> change) {
+        ChoiceAccessible::Model m;
+        m.checked = std::move(checked);
+        m.enabled = [this, enabled] { return enabled() && !app_.closed; };
+        m.click = [this, enabled, change = std::move(change)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, enabled, change] {
+                    if (enabled()) runAsClick(change);
+                },
+                Qt::QueuedConnection);
+        };
+        return m;
+    };
+    Form1Accessibility::Choices choices;
+    Form& f = app_.form;
+    for (int i = 0; i < static_cast<int>(choices.option1.size()); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        choices.option1[at] =
+            model([&f, i] { return f.option1Selected() == i; }, [&f, at] { return f.option1[at].enabled; },
+                  [&f, i] { f.selectOption1(i); });
+    }
+    for (int i = 0; i < static_cast<int>(choices.option2.size()); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        choices.option2[at] =
+            model([&f, i] { return f.option2Selected() == i; }, [&f, at] { return f.option2[at].enabled; },
+                  [&f, i] { f.selectOption2(i); });
+    }
+    for (int n = 1; n <= 5; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        // The tick a click gives: the other one than the box holds now.
+        choices.check[at] = model([&f, n] { return f.ticked(n); }, [&f, at] { return f.check[at].enabled; },
+                                  [&f, n] { f.setCheck(n, f.ticked(n) ? 0 : 1); });
+    }
+    return choices;
 }
 
 void Form1::runAsClick(const std::function<void()>& change) {
@@ -274,6 +322,26 @@ void Form1::preview(QEvent& event) {
         return;
     default: return;
     }
+}
+
+bool Form1::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // The label buttons let the mouse through, so their tooltips are the window's: the whole words
+    // of a caption its button shortens, where there are any.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (const LabelButtonWidgets& b : c_.buttons) {
+        if (!b.labels[0]->geometry().contains(help->pos())) continue;
+        const std::span<const LabelControl> model = std::as_const(app_.form).buttonLabels(b.button);
+        const QString whole =
+            model.size() > 1 ? wholeWords(QString::fromStdString(model[1].text)) : QString();
+        if (!whole.isEmpty()) {
+            QToolTip::showText(help->globalPos(), whole, this, b.labels[0]->geometry());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Lirabel.h"
+#include "window/qt/Form1Accessibility.h"
 #include "window/qt/Form1Controls.h"
 #include "window/qt/MicrophoneInput.h"
 #include "window/qt/MidiKeyboardInput.h"
@@ -24,7 +25,6 @@ class QtEventPlatform;
 
 namespace lirabel::window {
 
-class Form1Accessibility;
 class HeardNoteMark;
 class KeyPreview;
 class ListeningMark;
@@ -69,6 +69,7 @@ public:
     void pressLabelButton(LabelButton button);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -79,6 +80,8 @@ private:
     void connectClicks();
     // Runs a change of a choice as the user's click on its control, then parks the focus.
     void runAsClick(const std::function<void()>& change);
+    // The check boxes and option buttons as a screen reader reads and toggles them.
+    Form1Accessibility::Choices accessibleChoices();
 
     struct LabelView {
         QLabel* widget;

@@ -3,13 +3,16 @@
 
 #include "window/qt/AccessibleTexts.h"
 #include "window/qt/LampWidget.h"
+#include "window/qt/WholeWords.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -84,7 +87,8 @@ void install(QAccessibleInterface* mine) {
 } // namespace
 
 Form1Accessibility::Form1Accessibility(QWidget& window, const Form1Controls& controls, QWidget& listeningMark,
-                                       QWidget& heardNoteMark, std::function<void(LabelButton)> press)
+                                       QWidget& heardNoteMark, std::function<void(LabelButton)> press,
+                                       Choices choices)
     : c_(controls), listeningMark_(listeningMark) {
     std::vector<QPointer<QWidget>> leftOut = {c_.image3[0], c_.image3[1], c_.image4, c_.line1};
     for (const LabelButtonWidgets& b : c_.buttons) {
@@ -94,6 +98,12 @@ Form1Accessibility::Form1Accessibility(QWidget& window, const Form1Controls& con
     }
     leftOut.emplace_back(&heardNoteMark);
     install(new WindowAccessible(&window, std::move(leftOut)));
+    for (std::size_t i = 0; i < c_.option1.size(); ++i)
+        install(new ChoiceAccessible(c_.option1[i], QAccessible::RadioButton, std::move(choices.option1[i])));
+    for (std::size_t i = 0; i < c_.option2.size(); ++i)
+        install(new ChoiceAccessible(c_.option2[i], QAccessible::RadioButton, std::move(choices.option2[i])));
+    for (std::size_t n = 1; n < c_.check.size(); ++n)
+        install(new ChoiceAccessible(c_.check[n], QAccessible::CheckBox, std::move(choices.check[n])));
     for (LampWidget* lamp : c_.shape1)
         install(new QAccessibleWidget(
             lamp, QAccessible::Graphic)); // a picture of a lamp, its state told as its description
@@ -139,7 +149,12 @@ void Form1Accessibility::sync(const Form& f) {
     set(c_.image1, a::staffName(), a::staffDescription(f));
     set(c_.image2, a::clefName(), a::clefDescription(f));
     for (const LabelButtonWidgets& b : c_.buttons) {
-        set(b.labels[0], a::buttonName(b.button, b.labels[1]->text()), a::buttonDescription(b.button));
+        // Named by its caption, or by the caption's whole words where its place shortens it.
+        const std::span<const LabelControl> model = f.buttonLabels(b.button);
+        const QString whole =
+            model.size() > 1 ? wholeWords(QString::fromStdString(model[1].text)) : QString();
+        set(b.labels[0], a::buttonName(b.button, whole.isEmpty() ? b.labels[1]->text() : whole),
+            a::buttonDescription(b.button));
         // The availability is read from the caption; tell the screen reader when it changes.
         const bool available = b.labels[1]->isEnabled();
         auto& known = available_[static_cast<std::size_t>(b.button)];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Form.h"
+#include "window/qt/ChoiceAccessible.h"
 #include "window/qt/Form1Controls.h"
 
 #include <QString>
@@ -21,13 +22,21 @@ namespace lirabel::window {
 // described by what they show; the lamps as indicators with their state; the counters and the
 // progress named with what they count. The caption and hint labels of the buttons, the syllable
 // and fingering slots (told in the staff's description) and the drawn line are left out of the
-// tree. Nothing here draws: with no screen reader the window looks and acts exactly as before.
+// tree. The check boxes and option buttons are toggled through the model, as a click on them is.
+// Nothing here draws: with no screen reader the window looks and acts exactly as before.
 class Form1Accessibility {
 public:
+    // What the check boxes and the option buttons read and do, each as its click on the window.
+    struct Choices {
+        std::array<ChoiceAccessible::Model, 5> option1;
+        std::array<ChoiceAccessible::Model, 4> option2;
+        std::array<ChoiceAccessible::Model, 6> check; // [1]..[5]
+    };
+
     // `press` runs a label button's command as a left-button press on it does. The played-note
     // mark is left out: the red lamp and the staff tell the answer.
     Form1Accessibility(QWidget& window, const Form1Controls& controls, QWidget& listeningMark,
-                       QWidget& heardNoteMark, std::function<void(LabelButton)> press);
+                       QWidget& heardNoteMark, std::function<void(LabelButton)> press, Choices choices);
 
     // Gives the controls their names and descriptions for the model as it is now; only what
     // changed is set again (each change is announced to the screen reader).

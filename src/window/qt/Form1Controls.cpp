@@ -5,6 +5,7 @@
 #include "window/qt/FittedTextLabel.h"
 #include "window/qt/FrameBox.h"
 #include "window/qt/LampWidget.h"
+#include "window/qt/WholeWords.h"
 #include "window/qt/WindowFonts.h"
 
 #include <QButtonGroup>
@@ -161,6 +162,14 @@ constexpr CheckPlace checkPlaces[] = {
     {3, QT_TRANSLATE_NOOP("Form1", "Tpの指番号表示固定"), {192, 412, 129, 17}},
 };
 
+// Where the caption had to be cut short for its place, its whole words are what a screen reader
+// names and what the tooltip shows; elsewhere both are left empty, so the caption is the name.
+void giveWholeWords(QAbstractButton& control, const char* source) {
+    const QString whole = wholeWords(QString::fromUtf8(source));
+    if (control.toolTip() != whole) control.setToolTip(whole);
+    if (control.accessibleName() != whole) control.setAccessibleName(whole);
+}
+
 } // namespace
 
 Form1Controls buildForm1Controls(QWidget& window) {
@@ -223,14 +232,20 @@ void retranslateForm1Controls(Form1Controls& c) {
     c.frame2->setTitle(text(QT_TRANSLATE_NOOP("Form1", "範囲")));
     for (std::size_t i = 0; i < std::size(staffChoices); ++i) {
         c.option1[i]->setText(text(staffChoices[i].caption));
+        giveWholeWords(*c.option1[i], staffChoices[i].caption);
         // The style draws a caption without the sign as any other, so a language whose caption
         // has no ♭ loses nothing.
         if (c.option1[i]->text().contains(QChar(0x266D))) keepFlatSignsNarrow(*c.option1[i]);
     }
-    for (std::size_t i = 0; i < std::size(rangeChoices); ++i)
+    for (std::size_t i = 0; i < std::size(rangeChoices); ++i) {
         c.option2[i]->setText(text(rangeChoices[i].caption));
-    for (const CheckPlace& p : checkPlaces)
-        c.check[static_cast<std::size_t>(p.number)]->setText(text(p.caption));
+        giveWholeWords(*c.option2[i], rangeChoices[i].caption);
+    }
+    for (const CheckPlace& p : checkPlaces) {
+        QCheckBox& box = *c.check[static_cast<std::size_t>(p.number)];
+        box.setText(text(p.caption));
+        giveWholeWords(box, p.caption);
+    }
 }
 
 } // namespace lirabel::window

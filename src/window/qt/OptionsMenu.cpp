@@ -5,6 +5,7 @@
 #include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
 #include "window/qt/LanguageMenu.h"
+#include "window/qt/MenuFlatSigns.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,19 +18,31 @@
 namespace lirabel::window {
 
 void KeyOnlyMenu::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        // A menu that fits on the screen has no page to turn: these go to its first or its last
+        // item. From no item at all, Down selects the first and Up the last, as they choose, and
+        // neither opens a submenu on the way.
+        if (plain) {
+            const bool first = event->key() == Qt::Key_Home || event->key() == Qt::Key_PageUp;
+            setActiveAction(nullptr);
+            QKeyEvent step(QEvent::KeyPress, first ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+            QMenu::keyPressEvent(&step);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (plain) {
             QMenu::keyPressEvent(event);
             return;
         }
@@ -58,6 +71,8 @@ void addChoiceGroup(KeyOnlyMenu& menu, const QGroupBox& frame, const char* name,
         action->setEnabled(model[i].enabled && !closed);
         action->setActionGroup(group);
         QObject::connect(action, &QAction::triggered, sub, [choose, i] { choose(static_cast<int>(i)); });
+        // The staff's name reads as the window's caption does, its sign against its letter.
+        if (action->text().contains(QChar(0x266D))) keepMenuFlatSignsNarrow(*sub);
     }
 }
 

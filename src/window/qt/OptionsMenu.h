@@ -10,8 +10,9 @@
 
 namespace lirabel::window {
 
-// A menu that only moves and chooses: the arrows, Home, End, the page keys, Enter and Esc
-// (Space is left out: not every style chooses with it, and it is the drill's play key).
+// A menu that only moves and chooses: the arrows, Home and Page Up (to the first item), End and
+// Page Down (to the last), Enter and Esc (Space is left out: not every style chooses with it, and
+// it is the drill's play key).
 // Every other key is swallowed, so a letter never picks an item by mnemonic or by type-ahead.
 class KeyOnlyMenu final : public QMenu {
 public:

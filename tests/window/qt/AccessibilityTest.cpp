@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 
 #include <string>
@@ -123,6 +125,80 @@ TEST(AccessibleWindow, ButtonsPressLikeALeftClickAndShowTheirAvailability) {
     setLamp(run.form(), Lamp::red, true);
     run.w().syncFromModel();
     EXPECT_EQ(red->text(QAccessible::Description), QStringLiteral("点灯"));
+}
+
+// A screen reader's Toggle on a check box or an option button is the click on it: the same model
+// call, run from the event loop, with the staff's greying and the drill's reset; what it reads is
+// the model's, whatever the widget shows.
+TEST(AccessibleWindow, ChoicesToggleThroughTheModelAsAClickDoes) {
+    WindowRun run(true); // first run: treble staff, two ledger lines; Check1, Check4, Check5 ticked
+    const auto accessible = [](auto* widget) {
+        QAccessibleInterface* found = QAccessible::queryAccessibleInterface(widget);
+        if (!found || !found->actionInterface()) throw std::runtime_error("no accessible choice");
+        return found;
+    };
+    const auto toggle = [](QAccessibleInterface* choice) {
+        choice->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+    };
+    const window::Form1Controls& c = run.w().controls();
+    QAccessibleInterface* shuffle = accessible(c.check[5]);
+    QAccessibleInterface* syllable = accessible(c.check[2]);
+    QAccessibleInterface* fingering = accessible(c.check[3]);
+    EXPECT_EQ(shuffle->role(), QAccessible::CheckBox);
+    EXPECT_EQ(shuffle->text(QAccessible::Name), QStringLiteral("シャッフルする"));
+    EXPECT_EQ(shuffle->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::toggleAction()});
+    EXPECT_TRUE(shuffle->state().checkable && shuffle->state().checked);
+
+    QAccessibleInterface* next =
+        childNamed(*QAccessible::queryAccessibleInterface(&run.w()), QStringLiteral("次の音符"));
+    ASSERT_NE(next, nullptr);
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(run.t.app.state.currentQuestion, 1);
+
+    shuffle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(run.form().ticked(5)) << "not inside the reader's request";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run.form().ticked(5));
+    EXPECT_FALSE(shuffle->state().checked);
+    EXPECT_FALSE(c.check[5]->isChecked());
+    EXPECT_EQ(run.t.app.state.currentQuestion, 0) << "the shuffle box resets the drill";
+
+    toggle(syllable);
+    EXPECT_TRUE(run.form().ticked(2));
+    EXPECT_TRUE(syllable->state().checked);
+    EXPECT_FALSE(isButtonAvailable(run.form(), LabelButton::showSyllable)) << "the syllable is fixed";
+
+    // Off the trumpet the fingering box is greyed: no action, and a Toggle sent all the same does
+    // nothing.
+    EXPECT_TRUE(fingering->state().disabled);
+    EXPECT_TRUE(fingering->actionInterface()->actionNames().isEmpty());
+    toggle(fingering);
+    EXPECT_FALSE(run.form().ticked(3));
+
+    QAccessibleInterface* trumpet = accessible(c.option1[2]);
+    QAccessibleInterface* flute = accessible(c.option1[4]);
+    QAccessibleInterface* oneLine = accessible(c.option2[0]);
+    EXPECT_EQ(trumpet->role(), QAccessible::RadioButton);
+    toggle(trumpet);
+    EXPECT_EQ(run.form().option1Selected(), 2);
+    EXPECT_TRUE(trumpet->state().checked);
+    EXPECT_FALSE(fingering->state().disabled) << "the trumpet frees the fingering box";
+    toggle(fingering);
+    EXPECT_TRUE(run.form().ticked(3));
+    toggle(flute);
+    EXPECT_EQ(run.form().option1Selected(), 4);
+    EXPECT_EQ(run.form().option2Selected(), 3) << "the flute forces its range";
+    EXPECT_TRUE(oneLine->state().disabled);
+    toggle(oneLine);
+    EXPECT_EQ(run.form().option2Selected(), 3) << "a greyed range takes no Toggle";
+
+    // A widget changed behind the model's back does not change what the reader is told.
+    c.check[1]->setChecked(false);
+    EXPECT_TRUE(accessible(c.check[1])->state().checked);
+    EXPECT_TRUE(run.form().ticked(1));
 }
 
 } // namespace

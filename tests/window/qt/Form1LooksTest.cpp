@@ -6,7 +6,10 @@
 #include "window/qt/LampWidget.h"
 #include "window/qt/LookColours.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTransform>
 
@@ -106,6 +109,56 @@ TEST(Form1Looks, TheFlatSignSitsAgainstItsLetterAndNoOtherCaptionChanges) {
     EXPECT_GE(firstGap(*plainTrumpet), 4) << "the fixture no longer shows the wide sign";
     // A caption without the sign is drawn exactly as the plain button draws it.
     EXPECT_TRUE(piano.grab().toImage() == plainPiano->grab().toImage());
+}
+
+// The blank columns between the first two runs of ink of a menu item's row: for "B♭トランペット"
+// (not the chosen staff, so no mark before it), the gap between the B and the sign.
+int firstGapOfItem(QMenu& menu, QAction& action) {
+    const QImage shot =
+        menu.grab(menu.actionGeometry(&action)).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto ink = [&shot](int x) {
+        for (int y = 0; y < shot.height(); ++y)
+            if (QColor(shot.pixel(x, y)).lightness() < 160) return true;
+        return false;
+    };
+    int x = 0;
+    while (x < shot.width() && ink(x)) ++x; // the menu's frame, where the item's row meets it
+    while (x < shot.width() && !ink(x)) ++x;
+    while (x < shot.width() && ink(x)) ++x;
+    int gap = 0;
+    while (x < shot.width() && !ink(x)) ++x, ++gap;
+    return gap;
+}
+
+TEST(Form1Looks, TheMenusStaffItemSetsItsFlatSignAgainstItsLetterToo) {
+    WindowRun run(true); // the treble staff chosen
+    QMenu* menu = run.w().openMenuFromKeyboard();
+    ASSERT_NE(menu, nullptr);
+    auto* staffs = menu->findChild<QMenu*>(QStringLiteral("Option1Menu"));
+    ASSERT_NE(staffs, nullptr);
+    staffs->popup(QPoint(0, 0));
+    // The same items as the application's style alone draws them.
+    QMenu plain;
+    auto* group = new QActionGroup(&plain);
+    for (QAction* a : staffs->actions()) {
+        QAction* copy = plain.addAction(a->text());
+        copy->setCheckable(true);
+        copy->setChecked(a->isChecked());
+        copy->setActionGroup(group);
+    }
+    plain.popup(QPoint(0, 0));
+    staffs->setActiveAction(nullptr);
+    ASSERT_EQ(staffs->actions().size(), plain.actions().size());
+    ASSERT_EQ(staffs->actions()[2]->text(), QStringLiteral("B♭トランペット"));
+    EXPECT_LE(firstGapOfItem(*staffs, *staffs->actions()[2]), 2);
+    EXPECT_GE(firstGapOfItem(plain, *plain.actions()[2]), 4) << "the fixture no longer shows the wide sign";
+    for (int i : {0, 1, 3, 4}) {
+        const QImage styled = staffs->grab(staffs->actionGeometry(staffs->actions()[i])).toImage();
+        const QImage alone = plain.grab(plain.actionGeometry(plain.actions()[i])).toImage();
+        EXPECT_TRUE(styled == alone) << "item " << i << " is drawn as the style alone draws it";
+    }
+    plain.close();
+    menu->close();
 }
 
 // What the window puts on the screen, read back from a grab at device pixel ratio 1.

@@ -238,5 +238,41 @@ TEST(KeyboardMenu, LettersAndDigitsPickNothingAndTheArrowsAndEnterWork) {
     closeMenus(run.w());
 }
 
+TEST(KeyboardMenu, HomeAndPageUpGoToTheFirstItemEndAndPageDownToTheLast) {
+    WindowRun run(true);
+    QMenu* menu = run.w().openMenuFromKeyboard();
+    ASSERT_NE(menu, nullptr);
+    QAction* first = menu->activeAction();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->menu(), nullptr) << "the staff's submenu leads";
+    QAction* last = menu->actions().last();
+    struct Case {
+        int key;
+        QAction* lands;
+    };
+    for (const Case c : {Case{Qt::Key_End, last}, Case{Qt::Key_Home, first}, Case{Qt::Key_PageDown, last},
+                         Case{Qt::Key_PageUp, first}, Case{Qt::Key_Home, first}}) {
+        QTest::keyClick(menu, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(menu->activeAction(), c.lands) << c.key;
+        EXPECT_FALSE(first->menu()->isVisible()) << "landing on the staff does not open its submenu";
+    }
+    QTest::keyClick(menu, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(menu->activeAction(), first) << "only the plain key moves";
+
+    // Inside the staff's submenu they move among its staffs, and End leaves the choice unmade.
+    QTest::keyClick(menu, Qt::Key_Right);
+    QMenu* staffs = first->menu();
+    ASSERT_TRUE(staffs->isVisible());
+    QTest::keyClick(staffs, Qt::Key_End);
+    EXPECT_EQ(staffs->activeAction()->objectName(), QStringLiteral("Option1(4)"));
+    QTest::keyClick(staffs, Qt::Key_PageUp);
+    EXPECT_EQ(staffs->activeAction()->objectName(), QStringLiteral("Option1(0)"));
+    EXPECT_EQ(run.form().option1Selected(), 0);
+    QTest::keyClick(staffs, Qt::Key_End);
+    QTest::keyClick(staffs, Qt::Key_Return);
+    EXPECT_EQ(run.form().option1Selected(), 4) << "Enter chooses the item End went to";
+    closeMenus(run.w());
+}
+
 } // namespace
 } // namespace lirabel::test

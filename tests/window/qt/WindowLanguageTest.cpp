@@ -8,15 +8,18 @@
 #include "options/ListenChoices.h"
 #include "options/StartupShutdown.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,15 +42,15 @@ constexpr Caption captions[] = {
     {"Option1(0)", "ピアノ・ト音記号", "Treble clef"},
     {"Option1(1)", "ピアノ・ヘ音記号", "Bass clef"},
     {"Option1(2)", "B♭トランペット", "B♭ trumpet"},
-    {"Option1(3)", "二巻信号ラッパ", "Signal bugle"},
+    {"Option1(3)", "二巻信号ラッパ", "2-turn bugle"},
     {"Option1(4)", "フルート", "Flute"},
-    {"Option2(0)", "加線ひとつ", "1 line"},
-    {"Option2(1)", "加線ふたつ", "2 lines"},
-    {"Option2(2)", "加線みっつ", "3 lines"},
-    {"Option2(3)", "上5線(フルート)", "5 above (flute)"},
-    {"Check1", "音符表示固定", "Show notes"},
-    {"Check2", "階名表示固定", "Show syllables"},
-    {"Check3", "Tpの指番号表示固定", "Show valves"},
+    {"Option2(0)", "加線ひとつ", "1 ledger"},
+    {"Option2(1)", "加線ふたつ", "2 ledgers"},
+    {"Option2(2)", "加線みっつ", "3 ledgers"},
+    {"Option2(3)", "上5線(フルート)", "C4–C7 (flute)"},
+    {"Check1", "音符表示固定", "Always note"},
+    {"Check2", "階名表示固定", "Always sol-fa"},
+    {"Check3", "Tpの指番号表示固定", "Always valves"},
     {"Check4", "音を鳴らす固定", "Auto-play"},
     {"Check5", "シャッフルする", "Shuffle"},
     {"Label4(1)", "←", "←"},
@@ -56,7 +59,7 @@ constexpr Caption captions[] = {
     {"Label6(2)", "(Esc)", "(Esc)"},
     {"Label7(1)", "音符を表示", "Show note"},
     {"Label7(2)", "(↑)", "(↑)"},
-    {"Label8(1)", "階名を表示", "Syllable"},
+    {"Label8(1)", "階名を表示", "Show sol-fa"},
     {"Label8(2)", "(↓)", "(↓)"},
     {"Label9(1)", "音を鳴らす", "Play note"},
     {"Label9(2)", "(Space)", "(Space)"},
@@ -130,10 +133,10 @@ TEST(WindowLanguage, StoredEnglishShowsTheEnglishWindowAndItsMenu) {
         // The captions the model sets later arrive translated too.
         run.form().selectOption1(2);
         run.settle();
-        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Syll. + valves"));
+        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Show both"));
         run.form().setCheck(2, 1);
         run.settle();
-        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Valves"));
+        EXPECT_EQ(run.child<QLabel>("Label8(1)").text(), QStringLiteral("Show valves"));
 
         // A greyed item's reason is kept in the model as the window's own words and shown in English.
         setListenDeviceAvailable(run.t.app, HeardSource::midiKeyboard, false, "MIDIシーケンサーがありません");
@@ -250,6 +253,66 @@ TEST(WindowLanguage, EveryCaptionOfBothLanguagesFitsItsPlaceAtOneTimes) {
         run.settle();
         expectInksFit(run, language, "trumpet+syll");
     }
+}
+
+// Where an English caption is cut short for its place, a screen reader names the control by the
+// whole words and the tooltip shows them; the Japanese captions are whole, so nothing changes there.
+TEST(WindowLanguage, ShortenedCaptionsCarryTheirWholeWordsAsNameAndTooltip) {
+    struct Whole {
+        const char* control;
+        const char* words;
+    };
+    constexpr Whole shortened[] = {
+        {"Option1(3)", "Two-turn signal bugle"},
+        {"Option2(0)", "Up to one ledger line"},
+        {"Option2(3)", "Flute range: middle C up to C7, five ledger lines above the staff"},
+        {"Check1", "Always show the note"},
+        {"Check2", "Always show the sol-fa syllable"},
+        {"Check3", "Always show the trumpet valves"},
+    };
+    const auto accessibleName = [](QWidget& w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&w);
+        return a ? a->text(QAccessible::Name).toStdString() : std::string("(none)");
+    };
+    LanguageRun english("en");
+    for (const Whole& c : shortened) {
+        auto& w = english.child<QWidget>(c.control);
+        EXPECT_EQ(w.toolTip().toStdString(), c.words) << c.control;
+        EXPECT_EQ(accessibleName(w), c.words) << c.control;
+    }
+    // A caption that says it all keeps it as its name, with no tooltip.
+    EXPECT_EQ(english.child<QWidget>("Check5").toolTip(), QString());
+    EXPECT_EQ(accessibleName(english.child<QWidget>("Check5")), "Shuffle");
+    auto& syllable = english.child<QLabel>("Label8(0)");
+    english.w().syncFromModel();
+    EXPECT_EQ(accessibleName(syllable), "Show the sol-fa syllable");
+    english.form().selectOption1(2);
+    english.settle();
+    EXPECT_EQ(english.child<QLabel>("Label8(1)").text(), QStringLiteral("Show both"));
+    EXPECT_EQ(accessibleName(syllable), "Show the sol-fa syllable and the valves");
+    EXPECT_EQ(accessibleName(english.child<QLabel>("Label9(0)")), "Play note");
+    // The label buttons let the mouse through: the window shows the tooltip of the one under it.
+    const auto tooltipAt = [&english](QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, english.w().mapToGlobal(at));
+        QCoreApplication::sendEvent(&english.w(), &help);
+        QCoreApplication::processEvents(); // a tip that was hidden goes now
+        return QToolTip::text().toStdString();
+    };
+    EXPECT_EQ(tooltipAt(QPoint(236, 350)), "Show the sol-fa syllable and the valves");
+    EXPECT_EQ(tooltipAt(QPoint(330, 350)), "") << "Play note says it all";
+
+    // Back in Japanese every control is named by its caption again, and none has a tooltip.
+    english.choose("language_ja");
+    for (const Caption& c : captions) {
+        auto& w = english.child<QWidget>(c.control);
+        EXPECT_EQ(w.toolTip(), QString()) << c.control;
+        if (qobject_cast<QAbstractButton*>(&w)) {
+            EXPECT_EQ(accessibleName(w), c.japanese) << c.control;
+        }
+    }
+    EXPECT_EQ(accessibleName(syllable), "階名＆Tp指");
+    EXPECT_EQ(tooltipAt(QPoint(236, 350)), "");
 }
 
 // The check itself: a caption a letter too long, or one that runs into its neighbour, is caught.

@@ -5,7 +5,8 @@
 Usage: check_translations.py LUPDATE ROOT TS_FILE... -- LUPDATE_OPTION...
 
 1. Every string literal with non-ASCII text in ROOT/src and ROOT/app is the text argument of a
-   translation marker (tr, translate, QT_TR_NOOP, QT_TRANSLATE_NOOP, LIRABEL_TRANSLATE_NOOP), or
+   translation marker (tr, translate, QT_TR_NOOP, QT_TRANSLATE_NOOP, QT_TRANSLATE_NOOP3,
+   LIRABEL_TRANSLATE_NOOP), or
    one of the few texts below that are no caption of the window.
 2. lupdate, run over the sources into a copy of each .ts file, leaves no message unfinished,
    obsolete or vanished: a new caption, a removed one and a missing translation all fail, and so
@@ -19,7 +20,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-MARKERS = ("tr", "translate", "QT_TR_NOOP", "QT_TRANSLATE_NOOP", "LIRABEL_TRANSLATE_NOOP")
+MARKERS = ("tr", "translate", "QT_TR_NOOP", "QT_TRANSLATE_NOOP", "QT_TRANSLATE_NOOP3", "LIRABEL_TRANSLATE_NOOP")
 
 # Texts that stay as they are in every language, by file.
 NOT_CAPTIONS = {
