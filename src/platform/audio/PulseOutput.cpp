@@ -41,6 +41,7 @@ struct PulseOutput::Impl final : ServerLink {
     void connect() override;
     void disconnect() override;
     void cork(bool corked) override;
+    void startNoteNow() override;
 
     // Makes the stream anew, parked or playing, and lets the old one go.
     void openStream(bool parked);
@@ -114,6 +115,24 @@ void PulseOutput::Impl::cork(bool corked) {
     // playing stream of short buffers, whose first request carries the note.
     if (!context || !streamOpened || corked == parked) return;
     openStream(corked);
+}
+
+void PulseOutput::Impl::startNoteNow() {
+    // The playing stream keeps up to two blocks queued, rendered before the note-on reached the
+    // synthesizer: a note started behind them would sound up to two periods late. One block
+    // rendered now is written where the server is reading, in place of the queue; the ringing
+    // note's tail skips those few milliseconds, under the new note's attack.
+    if (parked || !stream || !streamOpened) return;
+    void* data = nullptr;
+    std::size_t n = static_cast<std::size_t>(options.frames) * frameBytes;
+    if (pa.pa_stream_begin_write(stream, &data, &n) < 0 || !data) return;
+    n -= n % frameBytes;
+    if (n == 0) {
+        pa.pa_stream_cancel_write(stream);
+        return;
+    }
+    render(static_cast<float*>(data), static_cast<int>(n / frameBytes));
+    pa.pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
 }
 
 pa_buffer_attr PulseOutput::Impl::bufferAttr(bool parked) const {
