@@ -47,7 +47,7 @@ def run_case(build, probe, case, n):
     p = Program(d, os.path.join(build, "app", "lirabel"), ini_text(option1=0, checks=(1, 0, 0, 1, 0)))
     try:
         p.start()
-        time.sleep(2.0 if case != "idle" else 0.5)
+        time.sleep(2.0)  # the synthesizer loads once the first frame is up
         # The probe's presses go to the window with the keyboard focus.
         p.xdo("windowfocus", "--sync", p.window)
         out = subprocess.run([probe, XK_RIGHT, "30", *map(str, presses(case, n))], env=d.env,

@@ -10,6 +10,7 @@ corks and every note-on lands while the last note's tail is queued.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -46,6 +47,8 @@ class LoggedDisplay(Display):
 
 
 def main():
+    # Ended from outside, the busy loops and the servers still go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     cores = sorted(os.sched_getaffinity(0))
     busy = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cores[:2]]
     d = LoggedDisplay(sound=True)
