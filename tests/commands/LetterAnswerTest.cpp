@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                 letterB,
                 {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
                 1600},
-        // H is not polled, but its press pumped at 1150, while A3 only waits out its least ticks,
-        // ends A3 there all the same, and is judged right after: the same as B.
+        // H is not polled and does not end the note: A3 keeps its six ticks to 1300, H waits
+        // for them, ends the lamp's ticks there and is judged right, B3 to 1600, its lamp to 1750.
         CutCase{"H",
                 letterH,
-                {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
-                1600}),
+                {{1000, noteA3, true}, {1300, noteA3, false}, {1300, noteB3, true}, {1600, noteB3, false}},
+                1750}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CorrectAnswer, AResetDuringTheHoldThenTheReleaseStepsFromPositionZero) {

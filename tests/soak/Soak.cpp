@@ -2,6 +2,7 @@
 #include "Soak.h"
 
 #include "FakePlatform.h"
+#include "commands/CommandWaits.h"
 #include "commands/Dispatch.h"
 #include "options/StartupShutdown.h"
 
@@ -50,7 +51,8 @@ public:
             using Kind = FakeEvents::Delivery::Kind;
             if (d.kind == Kind::keyDown || d.kind == Kind::keyUp)
                 trace(t, d.kind == Kind::keyDown, d.code, d.repeat);
-            if ((d.kind == Kind::keyDown && !d.repeat) || (d.kind == Kind::mouseDown && d.code == 1))
+            if ((d.kind == Kind::keyDown && !d.repeat && namesCommand(t.app, d.code)) ||
+                (d.kind == Kind::mouseDown && d.code == 1))
                 ++result_.pressesDelivered;
             sync(t);
             enter(t, d);
@@ -197,7 +199,7 @@ private:
                         static_cast<long long>(t.events.now()), down ? "down" : "up", code, repeat ? "r" : "",
                         t.app.state.currentQuestion, t.app.state.questionCount, t.app.state.inputReady,
                         t.app.state.correctCount, t.app.state.wrongCount, oracle_.correct, oracle_.wrong,
-                        t.app.nesting, t.app.waits.heldBack.size());
+                        t.app.nesting, heldBackCount(t.app));
     }
 
     // What the drill must do with a command that reaches its gate, judged from the state it sees.
@@ -220,7 +222,7 @@ private:
     void checkQuiet(TestApp& t, const char* when) {
         const std::string at = std::string(" ") + when;
         if (t.app.nesting != 0) failAt(t, "a command still runs" + at);
-        if (!t.app.waits.heldBack.empty()) failAt(t, "an event is still held back" + at);
+        if (heldBackCount(t.app) != 0) failAt(t, "an event is still held back" + at);
         if (!t.midi.sounding().empty()) failAt(t, "a note still sounds" + at);
         if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
             failAt(t, "a lamp is still lit" + at);

@@ -62,8 +62,15 @@ void FakeEvents::at(Ms time, std::function<void()> event) {
 }
 
 void FakeEvents::playNote(HeardSource source, int note, Ms down, Ms up) {
-    at(down, [this, source, note] { playNoteDown(*app_, source, note); });
+    reportNoteOn(source, note, down);
     at(up, [this, source, note] { playedNoteUp(*app_, source, note); });
+}
+
+void FakeEvents::reportNoteOn(HeardSource source, int note, Ms when) {
+    at(when, [this, source, note] {
+        if (playedNoteDown(*app_, source, note))
+            at(now_, [this, source, note] { dispatchPlayed(*app_, source, note); });
+    });
 }
 
 void FakeEvents::applyDue() {
@@ -141,6 +148,7 @@ void FakeEvents::deliverDue() {
 }
 
 void FakeEvents::pumpEvents() {
+    if (onPump) onPump();
     forgetSnapshot();
     deliverDue();
     forgetSnapshot();
@@ -154,6 +162,20 @@ void FakeEvents::runUntilIdle(Ms until) {
         deliverDue();
     }
     if (until > now_) now_ = until;
+}
+
+bool namesCommand(const Lirabel& app, int code) {
+    switch (code) {
+    case key::right:
+    case key::left:
+    case key::up:
+    case key::down:
+    case key::space:
+    case key::esc: return true;
+    default:
+        if (code >= key::letterA && code <= key::letterH) return true;
+        return key::isValveKey(code) && app.form.option1Selected() == 2;
+    }
 }
 
 platform::MidiHandle RecordingMidi::openDefault() {

@@ -52,6 +52,10 @@ public:
     // A note played on a device from `down` to `up` (a MIDI number: sounding for the microphone,
     // written for the MIDI keyboard), arriving on the event thread as the real device's notes do.
     void playNote(HeardSource source, int note, Ms down, Ms up);
+    // One report of a played note's start, the devices' way: the note's state is kept at `at`, and
+    // a fresh note's judgement is posted behind the events already due then. A second report of a
+    // note still down is one more of these.
+    void reportNoteOn(HeardSource source, int note, Ms at);
     // Any other window event (a click on a check box, option button, the window background).
     void at(Ms time, std::function<void()> event);
 
@@ -80,6 +84,8 @@ public:
     // handler it nested), at whatever depth (oracles and invariant checks).
     std::function<void(const Delivery&)> beforeEach;
     std::function<void(const Delivery&)> afterEach;
+    // Runs at the start of every pump, where the real window paints its model (a recorder of frames).
+    std::function<void()> onPump;
     // Runs at the start of every wait, with the wait's start and length (a recorder of looks over time).
     std::function<void(Ms from, int ms)> onWait;
 
@@ -115,6 +121,10 @@ private:
     bool snapshotFresh_ = false;
     std::map<int, bool> snapshot_; // what keyIsDown answers from while fresh
 };
+
+// Whether a key-down of this code names a command on the staff on show: a row of the key table,
+// the digits only on the trumpet staff. The others do nothing and reach no gate.
+bool namesCommand(const Lirabel& app, int code);
 
 struct MidiRecord {
     FakeEvents::Ms at;
