@@ -43,17 +43,29 @@ Waited tickHeld(Lirabel& app, const std::function<bool()>& heldStill) {
     return app.closed ? Waited::closed : Waited::on;
 }
 
-Waited tickTime(Lirabel& app, int ms, CutBy cutBy) {
+Waited tickTime(Lirabel& app, int ms, CutBy cutBy, Arrival arrival) {
     if (app.closed) return Waited::closed;
     if (superseded(app, cutBy)) return Waited::cut;
-    {
-        WaitScope scope(app, WaitKind::timeAlone);
-        app.services.events.pumpEvents();
+    // The wait, too, is a wait for time alone: a key handled during it is held back or runs at
+    // once just as in the pump.
+    WaitScope scope(app, WaitKind::timeAlone);
+    app.services.events.pumpEvents();
+    if (app.closed) return Waited::closed;
+    if (superseded(app, cutBy)) return Waited::cut;
+    if (arrival == Arrival::waitsForTheTick) {
+        app.services.events.waitMs(ms);
+        return app.closed ? Waited::closed : Waited::on;
     }
-    if (app.closed) return Waited::closed;
-    if (superseded(app, cutBy)) return Waited::cut;
-    app.services.events.waitMs(ms);
-    return app.closed ? Waited::closed : Waited::on;
+    // Sleep to the tick's end unless a key comes first; a command it brings that ends this wait
+    // ends it there, with the loop's end steps, rather than at the next tick. Keys that do not
+    // (a key-up, an H under a right letter's note, a reveal that runs at once) leave the rest of
+    // the wait as long as it was.
+    for (int left = ms; left > 0;) {
+        left = app.services.events.waitForInput(left);
+        if (app.closed) return Waited::closed;
+        if (left > 0 && superseded(app, cutBy)) return Waited::cut;
+    }
+    return Waited::on;
 }
 
 bool chordPoll(Lirabel& app) {

@@ -61,9 +61,14 @@ inline bool superseded(const Lirabel& app, CutBy cutBy = anyCommand) {
 // says whether the key, button or note is still held; it is asked when a command arrives.
 Waited tickHeld(Lirabel& app, const std::function<bool()>& heldStill);
 
-// One tick of time alone: pump, then block ms. Cut, without waiting, once a newer command that
-// cutBy names waits.
-Waited tickTime(Lirabel& app, int ms = tickMs, CutBy cutBy = anyCommand);
+// When a newer command ends a wait for time alone: the moment it arrives, or (a pressed flash, the
+// rest of a right chord's hold) only at the wait's end, where the next tick would begin.
+enum class Arrival { endsTheWait, waitsForTheTick };
+
+// One tick of time alone: pump, then wait ms. Cut, without waiting, once a newer command that cutBy
+// names waits, and, with Arrival::endsTheWait, the moment such a command arrives during the wait.
+Waited tickTime(Lirabel& app, int ms = tickMs, CutBy cutBy = anyCommand,
+                Arrival arrival = Arrival::endsTheWait);
 
 // One poll of a forming valve chord: pump, block chordPollMs, and pump again. It differs from a
 // tick in that second pump: a key that went down during the short wait has its flag set before
@@ -76,16 +81,16 @@ void showJudgement(Lirabel& app, bool correct);
 // The hold after a correct answer. Ticks while held() says the answer is held, until letGo() first
 // says it was let go (it takes the release in, and is asked at every tick until then), and for at
 // least holdTicks ticks in all; cut() at every tick after the release ends the hold early, and so
-// does a newer command that cutBy names. Returns the ticks counted (the next one's number) or 0
-// when the window closed.
+// does a newer command that cutBy names, when `arrival` says. Returns the ticks counted (the next
+// one's number) or 0 when the window closed.
 template <class LetGo, class Cut>
 int holdCorrect(Lirabel& app, const std::function<bool()>& held, LetGo letGo, Cut cut,
-                CutBy cutBy = anyCommand) {
+                CutBy cutBy = anyCommand, Arrival arrival = Arrival::endsTheWait) {
     int n = 1;
     bool released = false;
     for (;;) {
         if (released && n > app.state.sound.holdTicks) break;
-        const Waited w = released ? tickTime(app, tickMs, cutBy) : tickHeld(app, held);
+        const Waited w = released ? tickTime(app, tickMs, cutBy, arrival) : tickHeld(app, held);
         if (w == Waited::closed) return 0;
         if (w == Waited::cut) break;
         if (!released && letGo()) released = true;

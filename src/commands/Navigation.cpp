@@ -79,7 +79,8 @@ void firstStep(Lirabel& app) {
 // the window closed meanwhile.
 bool flash(Lirabel& app, LabelButton button) {
     setButtonLook(app.form, button, Look::pressed);
-    return tickTime(app, detail::flashMs) != Waited::closed;
+    return tickTime(app, detail::flashMs, detail::anyCommand, detail::Arrival::waitsForTheTick) !=
+           Waited::closed;
 }
 
 } // namespace

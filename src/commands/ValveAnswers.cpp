@@ -108,7 +108,7 @@ void correctValve(Lirabel& app, const Answer& a) {
             restoreAfterChord(app, a);
             return true;
         },
-        [] { return false; });
+        [] { return false; }, detail::anyCommand, detail::Arrival::waitsForTheTick);
     if (t == 0) return;
     // The hold restored the opening key's flag and navReady at the chord's change. Since then no
     // valve key-down has run (one is held back and ends the hold), and nothing else clears them,

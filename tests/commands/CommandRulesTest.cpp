@@ -53,11 +53,11 @@ TEST_P(KeyDuringAFeedback, EndsItOnlyWhenItNamesACommand) {
         if (started && !on && !shownUntil) shownUntil = from;
     };
     tap(t, c.moment == Moment::wrongLamp ? key::letterE : key::right, 1000);
-    tap(t, c.key, c.moment == Moment::wrongLamp ? 1220 : 1120); // seen at the pump of 1250 or 1150
+    const Ms cutAt = c.moment == Moment::wrongLamp ? 1220 : 1120; // ends the wait as it comes
+    tap(t, c.key, cutAt);
     t.events.runUntilIdle();
     if (!shownUntil) shownUntil = t.events.now();
 
-    const Ms cutAt = c.moment == Moment::wrongLamp ? 1250 : 1150;
     const Ms fullEnd = c.moment == Moment::wrongLamp ? 1500 : 1000 + t.app.state.sound.holdTicks * 50;
     EXPECT_EQ(*shownUntil, c.cuts ? cutAt : fullEnd);
     if (c.moment == Moment::nextNote) {
@@ -121,6 +121,81 @@ TEST(StrayKeys, ADigitOffTheTrumpetStaffChangesNoFlagButItsKeyUpStillSetsOne) {
     EXPECT_TRUE(t.app.state.valve3Up);
 }
 
+// A key that comes 1 ms into a wait for time alone (Right's least note after its release, the
+// wait from 100 to 150) runs at that millisecond: the note ends, the next button is let go, and
+// the answer is judged and lit, all at 101, not at the tick of 150.
+TEST(HeldBack, AKeyEndsAWaitForTimeAloneTheMomentItComes) {
+    TestApp t;
+    start(t);
+    tap(t, key::right, 0);
+    std::optional<Ms> judgedAt;
+    std::optional<Look> nextLook;
+    t.app.commandObserver = [&](int code, bool starting) {
+        if (code != letterA || !starting) return;
+        judgedAt = t.events.now();
+        nextLook = look(t, LabelButton::next);
+    };
+    tap(t, letterA, 101);
+    t.events.runUntilIdle();
+    ASSERT_TRUE(judgedAt.has_value());
+    EXPECT_EQ(*judgedAt, 101);
+    EXPECT_EQ(nextLook, Look::white) << "Right's end steps are done before the answer runs";
+    EXPECT_EQ(t.app.state.correctCount, 1);
+    const Notes notes = t.midi.notes();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[1], (Note{101, noteA3, false}));
+    EXPECT_EQ(notes[2], (Note{101, noteA3, true}));
+}
+
+struct KeptWait {
+    const char* name;
+    const char* staff;                 // Option1
+    std::function<void(TestApp&)> run; // what waits when the letter comes at 1020 or 1130
+    Ms letterAt, runsAt;
+};
+
+void PrintTo(const KeptWait& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WaitsThatKeepTheirLength : public ::testing::TestWithParam<KeptWait> {};
+
+// These waits are not ended by a key as it comes: the letter runs where it did at a fixed tick.
+TEST_P(WaitsThatKeepTheirLength, RunTheLetterOnlyAtTheirEnd) {
+    const KeptWait& c = GetParam();
+    TestApp t;
+    start(t, {{"Option1", c.staff}, {"Check1", "0"}});
+    tap(t, key::right, 0);
+    t.events.runUntilIdle(900);
+    std::optional<Ms> ranAt;
+    t.app.commandObserver = [&](int code, bool starting) {
+        if (code == letterC && starting && !ranAt) ranAt = t.events.now();
+    };
+    c.run(t);
+    tap(t, letterC, c.letterAt);
+    t.events.runUntilIdle();
+    ASSERT_TRUE(ranAt.has_value());
+    EXPECT_EQ(*ranAt, c.runsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitsThatKeepTheirLength,
+    ::testing::Values(
+        // Show note's pressed flash, 1000 to 1100.
+        KeptWait{"pressedFlash", "0", [](TestApp& t) { tap(t, key::up, 1000); }, 1020, 1100},
+        // A wrong E's red lamp while E is held: the letter runs nested at the next pump.
+        KeptWait{"redLampWhileHeld", "0", [](TestApp& t) { t.events.holdKey(key::letterE, 1000, 1400); },
+                 1020, 1050},
+        // A right chord's hold after the chord changed (ticks at 1010, 1060 ... to 1210): the
+        // letter waits for the tick of 1160.
+        KeptWait{"rightChordsHold", "2",
+                 [](TestApp& t) {
+                     t.events.holdKey(key::digit0 + 1, 1000, 1080);
+                     t.events.holdKey(key::digit0 + 2, 1001, 1080);
+                 },
+                 1130, 1160}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Two letters rolled within one tick while Right's note waits out its least ticks: both wait, and
 // run in the order they came. A, right for A3, steps on to B3 at its release, and B is then right
 // for B3; taken the other way round, B would be wrong for A3.
@@ -134,11 +209,11 @@ TEST(HeldBack, CommandsRunInTheOrderTheyCame) {
     EXPECT_EQ(t.app.state.correctCount, 2);
     EXPECT_EQ(t.app.state.wrongCount, 0);
     EXPECT_EQ(t.app.state.currentQuestion, 3);
-    // Right's note ends at the pump that brought the letters; A3 sounds again for A, then B3.
+    // Right's note ends as A comes; A3 sounds again for A, then B3.
     const Notes notes = t.midi.notes();
     ASSERT_EQ(notes.size(), 6u);
-    EXPECT_EQ(notes[1], (Note{150, noteA3, false}));
-    EXPECT_EQ(notes[2], (Note{150, noteA3, true}));
+    EXPECT_EQ(notes[1], (Note{110, noteA3, false}));
+    EXPECT_EQ(notes[2], (Note{110, noteA3, true}));
     EXPECT_EQ(notes[4].note, noteB3);
 }
 
@@ -151,7 +226,7 @@ TEST(HeldBack, SpaceAfterAReleasedRightWaitsForItsNoteToEnd) {
     t.events.holdKey(key::space, 120, 400);
     t.events.runUntilIdle();
     EXPECT_EQ(t.midi.notes(),
-              (Notes{{0, noteA3, true}, {150, noteA3, false}, {150, noteA3, true}, {400, noteA3, false}}));
+              (Notes{{0, noteA3, true}, {120, noteA3, false}, {120, noteA3, true}, {420, noteA3, false}}));
 }
 
 // Keys held back behind a least note run where the next loop still holds its key, nested in it and
@@ -167,7 +242,7 @@ TEST(HeldBack, AKeyRunsUnderTheHeldAnswerThatFollowsIt) {
     EXPECT_EQ(t.app.state.correctCount, 1);
     EXPECT_EQ(t.app.state.currentQuestion, 2) << "the Right under the held A stepped";
     EXPECT_EQ(t.midi.notes(),
-              (Notes{{0, noteA3, true}, {150, noteA3, false}, {150, noteA3, true}, {450, noteA3, false}}));
+              (Notes{{0, noteA3, true}, {110, noteA3, false}, {110, noteA3, true}, {410, noteA3, false}}));
 }
 
 // Back runs nested under a held Space, at any depth: the drill steps back while the note sounds.

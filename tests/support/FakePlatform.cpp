@@ -121,6 +121,26 @@ void FakeEvents::waitMs(int ms) {
     forgetSnapshot();
 }
 
+int FakeEvents::waitForInput(int ms) {
+    const Ms end = now_ + ms;
+    // The first key or mouse event that comes before the wait is over; one due at its very end is
+    // left to the pump that follows, as it is after a plain wait.
+    const auto wakes =
+        std::find_if(events_.begin() + static_cast<std::ptrdiff_t>(nextToDeliver_), events_.end(),
+                     [&](const Event& e) { return e.at >= end || e.kind != Kind::call; });
+    if (wakes == events_.end() || wakes->at >= end) {
+        waitMs(ms);
+        return 0;
+    }
+    const Ms at = std::max(now_, wakes->at);
+    if (onWait) onWait(now_, static_cast<int>(at - now_));
+    now_ = at;
+    forgetSnapshot();
+    deliverDue();
+    forgetSnapshot();
+    return static_cast<int>(end - at);
+}
+
 void FakeEvents::deliver(Event& e) {
     if (!app_ || app_->closed) return;
     const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};

@@ -6,6 +6,10 @@
 // current virtual time, pumpEvents delivering the events whose time has come, nested, through the
 // same entry points the real window calls.
 //
+// A wait for input wakes at the first key or mouse event due before its end, delivers what is due
+// then, and says how much of the wait was left; other events (at(), a device's played notes) wait
+// for the next pump, as the real window's queued calls do.
+//
 // It is as unkind as an X server: a held key auto-repeats at the server's delay and rate (a repeat
 // can land in any wait, the very last one before the release included, and is handled only after
 // the key is up), and keyIsDown answers from one snapshot of the whole keyboard that lives exactly
@@ -28,6 +32,7 @@ public:
 
     bool keyIsDown(int code) override;
     void waitMs(int ms) override;
+    int waitForInput(int ms) override;
     void pumpEvents() override;
 
     // The context whose entry points the events reach.
@@ -86,7 +91,8 @@ public:
     std::function<void(const Delivery&)> afterEach;
     // Runs at the start of every pump, where the real window paints its model (a recorder of frames).
     std::function<void()> onPump;
-    // Runs at the start of every wait, with the wait's start and length (a recorder of looks over time).
+    // Runs at the start of every wait, with the wait's start and length (a recorder of looks over
+    // time); a wait for input that a key ends early reports the part it waited.
     std::function<void(Ms from, int ms)> onWait;
 
 private:

@@ -6,17 +6,23 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <bitset>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
 namespace lirabel::platform {
 
 struct QtEventPlatform::Impl {
+    using Clock = std::chrono::steady_clock;
     std::unique_ptr<x11::X11KeyState> live;
+    // While a wait for input runs: when the first key or mouse event reached the window.
+    bool waitingForInput = false;
+    std::optional<Clock::time_point> inputAt;
     std::bitset<256> trackedKeys;
     bool trackedLeftButton = false;
     std::function<void()> beforePump;
@@ -59,6 +65,33 @@ void QtEventPlatform::waitMs(int ms) {
     impl_->forget();
 }
 
+int QtEventPlatform::waitForInput(int ms) {
+    using Clock = Impl::Clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    impl_->inputAt.reset();
+    impl_->waitingForInput = true;
+    // The event loop sleeps until the timer's deadline or the next event of any kind, and runs
+    // it; only a key or mouse event ends the wait before its time.
+    QTimer deadlineTimer;
+    deadlineTimer.setTimerType(Qt::PreciseTimer);
+    deadlineTimer.setSingleShot(true);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (impl_->inputAt || left.count() <= 0) break;
+        if (left < std::chrono::milliseconds(1)) {
+            std::this_thread::sleep_for(left); // below the timer's grain
+            break;
+        }
+        deadlineTimer.start(static_cast<int>(left.count() / 1000));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    impl_->waitingForInput = false;
+    impl_->forget();
+    if (!impl_->inputAt) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - *impl_->inputAt);
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 void QtEventPlatform::pumpEvents() {
     if (impl_->beforePump) impl_->beforePump();
     impl_->forget();
@@ -71,6 +104,7 @@ void QtEventPlatform::pumpEvents() {
 
 void QtEventPlatform::endPollPass() {
     impl_->forget();
+    if (impl_->waitingForInput && !impl_->inputAt) impl_->inputAt = Impl::Clock::now();
 }
 
 void QtEventPlatform::trackKey(int code, bool down) {
