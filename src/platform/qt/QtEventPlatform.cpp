@@ -68,6 +68,10 @@ void QtEventPlatform::waitMs(int ms) {
 int QtEventPlatform::waitForInput(int ms) {
     using Clock = Impl::Clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    // A handler run by this wait may wait in turn; the outer wait keeps what it had seen, and also
+    // counts a key that reached the window during the inner one.
+    const bool outerWaiting = impl_->waitingForInput;
+    const std::optional<Clock::time_point> outerInput = impl_->inputAt;
     impl_->inputAt.reset();
     impl_->waitingForInput = true;
     // The event loop sleeps until the timer's deadline or the next event of any kind, and runs
@@ -85,10 +89,12 @@ int QtEventPlatform::waitForInput(int ms) {
         deadlineTimer.start(static_cast<int>(left.count() / 1000));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    impl_->waitingForInput = false;
+    const std::optional<Clock::time_point> seen = impl_->inputAt;
+    impl_->waitingForInput = outerWaiting;
+    impl_->inputAt = outerInput ? outerInput : seen;
     impl_->forget();
-    if (!impl_->inputAt) return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - *impl_->inputAt);
+    if (!seen) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - *seen);
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
