@@ -196,25 +196,45 @@ INSTANTIATE_TEST_SUITE_P(
                  1130, 1160}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Two letters rolled within one tick while Right's note waits out its least ticks: both wait, and
-// run in the order they came. A, right for A3, steps on to B3 at its release, and B is then right
-// for B3; taken the other way round, B would be wrong for A3.
+// A right chord on the trumpet's first question whose hold, after the chord's change, waits out
+// its least ticks at 1110 .. 1210 without ending at a key's arrival: keys that come meanwhile
+// are all handed over at the pump of 1160, held back together. Returns the letters of the
+// questions 2 and 3.
+std::pair<int, int> chordHoldWithKeysPilingUp(TestApp& t) {
+    start(t, {{"Option1", "2"}});
+    tap(t, key::right, 0);
+    t.events.runUntilIdle(900);
+    t.events.holdKey(key::digit0 + 1, 1000, 1080);
+    t.events.holdKey(key::digit0 + 2, 1001, 1080);
+    return {rowOf(t.app.state.table, 2).letterCode, rowOf(t.app.state.table, 3).letterCode};
+}
+
+// Two letters that pile up that way run in the order they came: the first, right for question 2,
+// steps on at its release, and the second is then right for question 3; taken the other way
+// round, the second would be wrong for question 2.
 TEST(HeldBack, CommandsRunInTheOrderTheyCame) {
     TestApp t;
-    start(t);
-    tap(t, key::right, 0); // A3 sounds to 300; its least ticks are time alone after the release
-    t.events.holdKey(letterA, 110, 140);
-    t.events.holdKey(letterB, 120, 150);
+    const auto [second, third] = chordHoldWithKeysPilingUp(t);
+    ASSERT_NE(second, third);
+    t.events.holdKey(second, 1120, 1125);
+    t.events.holdKey(third, 1130, 1135);
+    t.events.runUntilIdle();
+    EXPECT_EQ(t.app.state.correctCount, 3);
+    EXPECT_EQ(t.app.state.wrongCount, 0);
+    EXPECT_EQ(t.app.state.currentQuestion, 4);
+}
+
+// Keys that pile up run where the next loop still holds its key, nested in it and through their
+// gates as they stand there: a Right behind a held right letter is refused, since the letter keeps
+// input shut until it is let go.
+TEST(HeldBack, AKeyRunsUnderTheHeldAnswerThatFollowsIt) {
+    TestApp t;
+    const int second = chordHoldWithKeysPilingUp(t).first;
+    t.events.holdKey(second, 1120, 1600);     // right for question 2, held
+    t.events.holdKey(key::right, 1130, 1140); // behind it: refused under the held letter
     t.events.runUntilIdle();
     EXPECT_EQ(t.app.state.correctCount, 2);
-    EXPECT_EQ(t.app.state.wrongCount, 0);
-    EXPECT_EQ(t.app.state.currentQuestion, 3);
-    // Right's note ends as A comes; A3 sounds again for A, then B3.
-    const Notes notes = t.midi.notes();
-    ASSERT_EQ(notes.size(), 6u);
-    EXPECT_EQ(notes[1], (Note{110, noteA3, false}));
-    EXPECT_EQ(notes[2], (Note{110, noteA3, true}));
-    EXPECT_EQ(notes[4].note, noteB3);
+    EXPECT_EQ(t.app.state.currentQuestion, 3) << "the Right under the held letter stepped";
 }
 
 // Space after a tapped Right waits its turn like any command: Right's note ends as Space comes,
@@ -227,22 +247,6 @@ TEST(HeldBack, SpaceAfterAReleasedRightWaitsForItsNoteToEnd) {
     t.events.runUntilIdle();
     EXPECT_EQ(t.midi.notes(),
               (Notes{{0, noteA3, true}, {120, noteA3, false}, {120, noteA3, true}, {420, noteA3, false}}));
-}
-
-// Keys held back behind a least note run where the next loop still holds its key, nested in it and
-// through their gates as they stand there: a Right behind a held right letter is refused, since
-// the letter keeps input shut until it is let go.
-TEST(HeldBack, AKeyRunsUnderTheHeldAnswerThatFollowsIt) {
-    TestApp t;
-    start(t);
-    tap(t, key::right, 0);                  // A3 to 300, its least ticks cut by what follows
-    t.events.holdKey(letterA, 110, 400);    // right for A3, held to 400
-    t.events.holdKey(key::right, 120, 130); // behind it: refused under the held A
-    t.events.runUntilIdle();
-    EXPECT_EQ(t.app.state.correctCount, 1);
-    EXPECT_EQ(t.app.state.currentQuestion, 2) << "the Right under the held A stepped";
-    EXPECT_EQ(t.midi.notes(),
-              (Notes{{0, noteA3, true}, {110, noteA3, false}, {110, noteA3, true}, {410, noteA3, false}}));
 }
 
 // Back runs nested under a held Space, at any depth: the drill steps back while the note sounds.

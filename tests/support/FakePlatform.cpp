@@ -123,28 +123,30 @@ void FakeEvents::waitMs(int ms) {
 
 int FakeEvents::waitForInput(int ms) {
     const Ms end = now_ + ms;
-    // The first key or mouse event that comes before the wait is over; one due at its very end is
-    // left to the pump that follows, as it is after a plain wait.
-    const auto wakes =
-        std::find_if(events_.begin() + static_cast<std::ptrdiff_t>(nextToDeliver_), events_.end(),
-                     [&](const Event& e) { return e.at >= end || e.kind != Kind::call; });
-    if (wakes == events_.end() || wakes->at >= end) {
-        waitMs(ms);
-        return 0;
+    // Events are handled as their time comes during the wait, as the window's event loop does;
+    // the first key or mouse event ends it, and so does the window closing. One due at the wait's
+    // very end is left to the pump that follows, as it is after a plain wait.
+    while (nextToDeliver_ < events_.size() && events_[nextToDeliver_].at < end) {
+        const Ms at = std::max(now_, events_[nextToDeliver_].at);
+        if (onWait && at > now_) onWait(now_, static_cast<int>(at - now_));
+        now_ = at;
+        const long inputsBefore = inputsDelivered_;
+        forgetSnapshot();
+        deliverDue();
+        forgetSnapshot();
+        if (inputsDelivered_ != inputsBefore || (app_ && app_->closed)) return static_cast<int>(end - at);
     }
-    const Ms at = std::max(now_, wakes->at);
-    if (onWait) onWait(now_, static_cast<int>(at - now_));
-    now_ = at;
+    if (onWait && end > now_) onWait(now_, static_cast<int>(end - now_));
+    now_ = end;
     forgetSnapshot();
-    deliverDue();
-    forgetSnapshot();
-    return static_cast<int>(end - at);
+    return 0;
 }
 
 void FakeEvents::deliver(Event& e) {
     if (!app_ || app_->closed) return;
     const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};
     if (beforeEach) beforeEach(d);
+    if (e.kind != Kind::call) ++inputsDelivered_;
     // Every event that reaches the window ends the poll pass it interrupts.
     forgetSnapshot();
     switch (e.kind) {

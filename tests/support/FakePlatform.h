@@ -6,9 +6,9 @@
 // current virtual time, pumpEvents delivering the events whose time has come, nested, through the
 // same entry points the real window calls.
 //
-// A wait for input wakes at the first key or mouse event due before its end, delivers what is due
-// then, and says how much of the wait was left; other events (at(), a device's played notes) wait
-// for the next pump, as the real window's queued calls do.
+// A wait for input handles the events as their time comes, as the window's event loop does, and
+// ends at the first key or mouse event (or the window closing) with how much of it was left;
+// other events (at(), a device's played notes) run in it without ending it.
 //
 // It is as unkind as an X server: a held key auto-repeats at the server's delay and rate (a repeat
 // can land in any wait, the very last one before the release included, and is handled only after
@@ -92,7 +92,7 @@ public:
     // Runs at the start of every pump, where the real window paints its model (a recorder of frames).
     std::function<void()> onPump;
     // Runs at the start of every wait, with the wait's start and length (a recorder of looks over
-    // time); a wait for input that a key ends early reports the part it waited.
+    // time); a wait for input reports each stretch between the events it handles.
     std::function<void(Ms from, int ms)> onWait;
 
 private:
@@ -124,6 +124,7 @@ private:
     std::map<int, bool> down_; // live key state (code 1: the left button)
     Ms repeatDelay_ = 660;
     Ms repeatEvery_ = 40;
+    long inputsDelivered_ = 0; // key and mouse events handed to the window, for waits for input
     bool snapshotFresh_ = false;
     std::map<int, bool> snapshot_; // what keyIsDown answers from while fresh
 };
