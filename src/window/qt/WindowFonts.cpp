@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/WindowFonts.h"
 
+#include "window/qt/InstalledFace.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -73,13 +75,13 @@ QStringList& fixedFaces() {
 // each text, and that sorting took most of the time the window's first frame spent on its captions.
 // Fallbacks are still found for a character the face lacks, when it is drawn. With none of the
 // names installed the whole list is kept, for Qt to make the best of. The names are looked up among
-// the installed families as they stand: hasFamily() would first run each through the font
-// configuration's substitutions, a good part of a millisecond apiece with a desktop's rules.
+// the installed families as they stand, and through the other names fontconfig gives the same
+// fonts: hasFamily() would first run each through the font configuration's substitutions, a good
+// part of a millisecond apiece with a desktop's rules, and the families are listed in the desktop's
+// language ("IPA Pゴシック" under a Japanese locale).
 QStringList installedFirst(const QStringList& names) {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& name : names)
-        if (installed.contains(name, Qt::CaseInsensitive)) return {name};
-    return names;
+    const QString face = installedFace(names, QFontDatabase::families(), fontconfigFamilyNames);
+    return face.isEmpty() ? names : QStringList{face};
 }
 
 } // namespace
