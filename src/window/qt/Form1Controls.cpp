@@ -30,6 +30,7 @@ QLabel* textLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignme
     // Text hangs from the top of its label, as the layout's heights assume: a caption and its key
     // hint then both sit inside their button's frame.
     label->setAlignment(align | Qt::AlignTop);
+    keepCaptionInside(*label);
     return label;
 }
 
@@ -85,6 +86,10 @@ LabelButtonWidgets labelButton(QWidget& parent, const ButtonPlaces& places) {
         b.labels[b.count++] = textLabel(parent, indexed(places.name, 2), places.hint, Qt::AlignHCenter);
     if (places.button == LabelButton::back || places.button == LabelButton::next)
         b.labels[1]->setFont(arrowFont());
+    // The caption and the hint overhang the frame: their text stays inside its border.
+    const QRect inside = places.frame.adjusted(1, 1, -1, -1);
+    for (int i = 1; i < b.count; ++i)
+        keepCaptionInside(*b.labels[i], (inside & b.labels[i]->geometry()).translated(-b.labels[i]->pos()));
     for (int i = 0; i < b.count; ++i) b.labels[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     return b;
 }
@@ -104,6 +109,7 @@ QButtonGroup* optionGroup(QWidget& box, const char* name, const Choice (&choices
         button->setObjectName(indexed(name, static_cast<int>(i)));
         button->setGeometry(choices[i].place);
         group->addButton(button, static_cast<int>(i));
+        keepCaptionInside(*button);
         buttons[i] = button;
     }
     return group;
@@ -171,6 +177,7 @@ Form1Controls buildForm1Controls(QWidget& window) {
         auto* box = new QCheckBox(&window);
         box->setObjectName(QStringLiteral("Check%1").arg(p.number));
         box->setGeometry(p.place);
+        keepCaptionInside(*box);
         c.check[static_cast<std::size_t>(p.number)] = box;
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/FrameBox.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace lirabel::window {
@@ -10,7 +12,11 @@ FrameBox::FrameBox(const QString& title, QWidget* parent) : QGroupBox(title, par
 void FrameBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFontMetrics metrics(font());
-    const int edge = metrics.height() / 2;
+    // The edge runs through the middle of the caption's line, and stays where the layout's face
+    // puts it (a line of 13 pixels) with a face of taller lines standing in, so that the frame
+    // keeps its place whatever the face.
+    constexpr int layoutLine = 13;
+    const int edge = std::min(metrics.height(), layoutLine) / 2;
 
     // Etched: a shadow line with a light line one pixel inside and below it.
     const QRect outer = rect().adjusted(0, edge, -2, -2);

@@ -6,23 +6,108 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace lirabel::window {
 namespace {
 
 constexpr char16_t flatSign = u'\u266D';
+constexpr char captionRoomProperty[] = "lirabelCaptionRoom";
 
-// The application's style with one change: an item text that holds a flat sign is drawn piece by
-// piece on the baseline the whole text would have had, the signs from DejaVu Sans.
+// The width of `text` drawn as the style below draws it: each flat sign from DejaVu Sans.
+qreal captionWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    if (!text.contains(flatSign)) return metrics.horizontalAdvance(text);
+    QFont sign(flatSignFamily());
+    sign.setPointSizeF(font.pointSizeF());
+    const QFontMetricsF signMetrics(sign);
+    const QStringList pieces = text.split(flatSign);
+    qreal width = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        width += metrics.horizontalAdvance(pieces[i]) + (i > 0 ? signMetrics.horizontalAdvance(flatSign) : 0);
+    return width;
+}
+
+// Where the pixels of `text` fall when it is drawn in `rect` with `flags`: across, from the start
+// of the line to the end of its last glyph; down, the glyphs' own top and bottom.
+QRectF captionInk(const QFont& font, const QString& text, int flags, const QRect& rect) {
+    const QFontMetricsF metrics(font);
+    const qreal width = captionWidth(font, text);
+    const auto vertical = Qt::Alignment(flags) & Qt::AlignVertical_Mask;
+    const auto horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+    const QRectF line = QStyle::alignedRect(Qt::LeftToRight, vertical | horizontal,
+                                            QSizeF(width, metrics.height()).toSize(), rect);
+    const qreal baseline = (vertical & Qt::AlignVCenter)
+                               ? rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent()
+                               : line.top() + metrics.ascent();
+    const QRectF glyphs = metrics.tightBoundingRect(text);
+    const qreal right = text.contains(flatSign) ? width : glyphs.right();
+    return QRectF(QPointF(line.left() + glyphs.left(), baseline + glyphs.top()),
+                  QPointF(line.left() + right, baseline + glyphs.bottom()));
+}
+
+// The room a control's caption may take: its text rectangle, inside the control, and inside the
+// room the control names (a button's caption and key hint: inside the button's frame).
+QRectF captionRoom(const QPainter& painter, const QRect& rect) {
+    QRectF room(rect);
+    QPaintDevice* device = painter.device();
+    if (device && device->devType() == QInternal::Widget) {
+        const auto* control = static_cast<const QWidget*>(device);
+        room &= QRectF(control->rect());
+        const QRect named = control->property(captionRoomProperty).toRect();
+        if (named.isValid()) room &= QRectF(named);
+    }
+    return room;
+}
+
+// The largest size, at most the font's own, at which the caption's pixels stay in `room`. A face
+// that stands in for the layout's own may be wider or taller (Noto's kana are full width, its lines
+// tall); only the size gives way, never the control's place. A caption that fits keeps its font.
+QFont fittedFont(const QFont& font, const QString& text, int flags, const QRect& rect, const QRectF& room) {
+    // Some grace for glyph boxes, which are whole pixels: a pixel before the start, where a
+    // glyph's bearing reaches back, and half a pixel past the end.
+    const QRectF inside = room.adjusted(-1, -1, 0.5, 0.5);
+    if (text.isEmpty() || font.pointSizeF() <= 0 || inside.contains(captionInk(font, text, flags, rect)))
+        return font;
+    QFont smaller = font;
+    const qreal smallest = font.pointSizeF() * 0.6;
+    for (qreal size = font.pointSizeF() - 0.25; size >= smallest; size -= 0.25) {
+        smaller.setPointSizeF(size);
+        if (inside.contains(captionInk(smaller, text, flags, rect))) return smaller;
+    }
+    return smaller;
+}
+
+// The application's style with two changes to an item text: one that holds a flat sign is drawn
+// piece by piece on the baseline the whole text would have had, the signs from DejaVu Sans; one
+// that would run out of its room is drawn at the size at which it fits.
 class FlatSignStyle final : public QProxyStyle {
 public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
+        const QFont own = painter->font();
+        const QFont fitted = fittedFont(own, text, flags, rect, captionRoom(*painter, rect));
+        if (fitted == own) {
+            drawFitting(painter, rect, flags, pal, enabled, text, textRole);
+            return;
+        }
+        painter->save();
+        painter->setFont(fitted);
+        drawFitting(painter, rect, flags, pal, enabled, text, textRole);
+        painter->restore();
+    }
+
+private:
+    void drawFitting(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                     const QString& text, QPalette::ColorRole textRole) const {
         if (!text.contains(flatSign)) {
             QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
             return;
@@ -32,10 +117,7 @@ public:
         sign.setPointSizeF(own.pointSizeF());
         const QFontMetricsF ownMetrics(own), signMetrics(sign);
         const QStringList pieces = text.split(flatSign);
-        qreal width = 0;
-        for (qsizetype i = 0; i < pieces.size(); ++i)
-            width += ownMetrics.horizontalAdvance(pieces[i]) +
-                     (i > 0 ? signMetrics.horizontalAdvance(flatSign) : 0);
+        const qreal width = captionWidth(own, text);
         const auto vertical = Qt::Alignment(flags) & Qt::AlignVertical_Mask;
         const auto horizontal = Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
         const QRectF line = QStyle::alignedRect(Qt::LeftToRight, vertical | horizontal,
@@ -119,6 +201,11 @@ void installWindowFonts() {
     font.setFamilies(proportionalFaces());
     font.setPointSize(9);
     QApplication::setFont(font);
+}
+
+void keepCaptionInside(QWidget& control, QRect room) {
+    if (room.isValid()) control.setProperty(captionRoomProperty, room);
+    keepFlatSignsNarrow(control);
 }
 
 void keepFlatSignsNarrow(QWidget& control) {
