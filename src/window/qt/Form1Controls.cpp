@@ -86,10 +86,15 @@ LabelButtonWidgets labelButton(QWidget& parent, const ButtonPlaces& places) {
         b.labels[b.count++] = textLabel(parent, indexed(places.name, 2), places.hint, Qt::AlignHCenter);
     if (places.button == LabelButton::back || places.button == LabelButton::next)
         b.labels[1]->setFont(arrowFont());
-    // The caption and the hint overhang the frame: their text stays inside its border.
-    const QRect inside = places.frame.adjusted(1, 1, -1, -1);
-    for (int i = 1; i < b.count; ++i)
-        keepCaptionInside(*b.labels[i], (inside & b.labels[i]->geometry()).translated(-b.labels[i]->pos()));
+    // The caption and the hint overhang the frame and each other: each one's text stays inside the
+    // frame's border, and the caption's above the hint.
+    QRect inside = places.frame.adjusted(1, 1, -1, -1);
+    if (!places.hint.isEmpty()) inside.setBottom(places.hint.top() - 1);
+    keepCaptionInside(*b.labels[1], (inside & places.caption).translated(-places.caption.topLeft()));
+    if (!places.hint.isEmpty()) {
+        inside = places.frame.adjusted(1, 1, -1, -1);
+        keepCaptionInside(*b.labels[2], (inside & places.hint).translated(-places.hint.topLeft()));
+    }
     for (int i = 0; i < b.count; ++i) b.labels[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     return b;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/FrameBox.h"
 
+#include "window/qt/WindowFonts.h"
+
 #include <algorithm>
 
 #include <QPainter>
@@ -25,8 +27,15 @@ void FrameBox::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::Light));
     p.drawRect(outer.translated(1, 1));
 
-    // The caption, on the window's background, breaking the top edge.
-    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    // The caption, on the window's background, breaking the top edge; above the frame's first row
+    // (16 pixels down) and left of its right side, at a smaller size where a face standing in for
+    // the layout's would run past them.
+    const QRect room(8, 0, width() - 10, 16);
+    const QFont font = captionFontWithin(this->font(), title(), Qt::AlignLeft | Qt::AlignTop,
+                                         room.adjusted(2, 0, 0, 0), room);
+    p.setFont(font);
+    const QFontMetrics fitted(font);
+    const QRect caption(8, 0, fitted.horizontalAdvance(title()) + 4, fitted.height());
     p.fillRect(caption, palette().color(backgroundRole()));
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());

@@ -22,6 +22,12 @@ namespace {
 constexpr char16_t flatSign = u'\u266D';
 constexpr char captionRoomProperty[] = "lirabelCaptionRoom";
 
+// Whether the window's proportional face is not the layout's own (IPA Gothic is not installed).
+bool& standInFaces() {
+    static bool standIn = false;
+    return standIn;
+}
+
 // The width of `text` drawn as the style below draws it: each flat sign from DejaVu Sans.
 qreal captionWidth(const QFont& font, const QString& text) {
     const QFontMetricsF metrics(font);
@@ -54,14 +60,14 @@ QRectF captionInk(const QFont& font, const QString& text, int flags, const QRect
                   QPointF(line.left() + right, baseline + glyphs.bottom()));
 }
 
-// The room a control's caption may take: its text rectangle, inside the control, and inside the
-// room the control names (a button's caption and key hint: inside the button's frame).
+// The room a control's caption may take: the control, within the room the control names (a
+// button's caption and key hint: inside the button's frame); the text's own rectangle elsewhere.
 QRectF captionRoom(const QPainter& painter, const QRect& rect) {
     QRectF room(rect);
     QPaintDevice* device = painter.device();
     if (device && device->devType() == QInternal::Widget) {
         const auto* control = static_cast<const QWidget*>(device);
-        room &= QRectF(control->rect());
+        room = QRectF(control->rect());
         const QRect named = control->property(captionRoomProperty).toRect();
         if (named.isValid()) room &= QRectF(named);
     }
@@ -72,9 +78,21 @@ QRectF captionRoom(const QPainter& painter, const QRect& rect) {
 // that stands in for the layout's own may be wider or taller (Noto's kana are full width, its lines
 // tall); only the size gives way, never the control's place. A caption that fits keeps its font.
 QFont fittedFont(const QFont& font, const QString& text, int flags, const QRect& rect, const QRectF& room) {
-    // Some grace for glyph boxes, which are whole pixels: a pixel before the start, where a
-    // glyph's bearing reaches back, and half a pixel past the end.
-    const QRectF inside = room.adjusted(-1, -1, 0.5, 0.5);
+    // Half a pixel of grace all round, as glyph boxes are whole pixels: the layout's own faces keep
+    // every pixel they were placed for, except where a caption really runs out (the version text,
+    // whose sign loses its first column at 9 points). A face standing in also keeps its glyphs off
+    // the last pixels on each side the text runs towards, where a glyph that ends reads as cut;
+    // the side it is aligned to it may touch, as the layout's faces do.
+    QRectF inside = room.adjusted(-0.5, -0.5, 0.5, 0.5);
+    if (standInFaces()) {
+        const auto align = Qt::Alignment(flags);
+        if (!(align & Qt::AlignLeft) && (align & (Qt::AlignRight | Qt::AlignHCenter)))
+            inside.setLeft(room.left() + 1);
+        if (!(align & Qt::AlignRight)) inside.setRight(room.right() - 1);
+        if (!(align & Qt::AlignTop) && (align & (Qt::AlignBottom | Qt::AlignVCenter)))
+            inside.setTop(room.top() + 1);
+        if (!(align & Qt::AlignBottom)) inside.setBottom(room.bottom() - 1);
+    }
     if (text.isEmpty() || font.pointSizeF() <= 0 || inside.contains(captionInk(font, text, flags, rect)))
         return font;
     QFont smaller = font;
@@ -195,12 +213,19 @@ void installWindowFonts() {
     QFont::insertSubstitutions(proportionalGothicFamily(), proportional);
     QFont::insertSubstitutions(fixedGothicFamily(), fixed);
     proportionalFaces() = installedFirst(proportional);
+    standInFaces() = !fontconfigFamilyNames(proportional.first()).contains(proportionalFaces().first()) &&
+                     proportionalFaces().first() != proportional.first();
     fixedFaces() = installedFirst(fixed);
 
     QFont font;
     font.setFamilies(proportionalFaces());
     font.setPointSize(9);
     QApplication::setFont(font);
+}
+
+QFont captionFontWithin(const QFont& font, const QString& text, int flags, const QRect& rect,
+                        const QRect& room) {
+    return fittedFont(font, text, flags, rect, QRectF(room));
 }
 
 void keepCaptionInside(QWidget& control, QRect room) {

@@ -42,6 +42,12 @@ void keepFlatSignsNarrow(QWidget& control);
 // taller lines), and then only its size gives way. Flat signs are kept narrow as above.
 void keepCaptionInside(QWidget& control, QRect room = {});
 
+// The font `text` is drawn in by the above when it is laid out in `rect` with `flags` and must
+// stay in `room`: `font` itself, or the size of it at which the text fits. For text a control
+// draws itself.
+QFont captionFontWithin(const QFont& font, const QString& text, int flags, const QRect& rect,
+                        const QRect& room);
+
 // The layout's fonts, for the controls that name one.
 QFont arrowFont();    // "ＭＳ Ｐゴシック", 12 points
 QFont progressFont(); // "ＭＳ ゴシック", 9 points
