@@ -14,8 +14,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace lirabel::window {
 namespace {
 
