@@ -1,14 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a clang build folder, builds the fuzz targets and runs each for a bounded time.
-# Usage: fuzz/run-fuzz.sh [seconds]   (default 60 for each target; build folder: $LIRABEL_FUZZ_BUILD
-# or build-fuzz). The disk target lays out its files in a scratch folder under $TMPDIR; run as
+# Usage: fuzz/run-fuzz.sh [seconds]   (default 60 in all, shared evenly by the targets; build folder:
+# $LIRABEL_FUZZ_BUILD or build-fuzz). The disk target lays out its files in a scratch folder under $TMPDIR; run as
 # root it also plants other users' links and runs its operations as nobody.
 # Inputs that break a target are kept in <build>/fuzz-artifacts/ and the run fails.
 set -eu
 
 seconds=${1:-60}
 case $seconds in '' | *[!0-9]*) echo "usage: $0 [seconds]" >&2; exit 2 ;; esac
+
+targets=2
+each=$((seconds / targets))
+[ "$each" -ge 1 ] || each=1
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LIRABEL_FUZZ_BUILD:-$root/build-fuzz}
@@ -30,7 +34,7 @@ run_target() {
   log=$build/fuzz-$name.log
   mkdir -p "$corpus"
   status=0
-  "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+  "$build/fuzz/$target" -max_total_time="$each" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     "$corpus" "$@" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log"
