@@ -178,6 +178,23 @@ class Program:
             time.sleep(0.05)
         raise Failure("the window did not appear")
 
+    def start_as(self, argv, env=None, **popen):
+        """Starts the program by another command line (runuser, nohup, a shell's trap) with its
+        own environment; returns once its window is shown. Pass stderr=subprocess.PIPE to keep
+        what it says."""
+        self.proc = subprocess.Popen(argv, env=env or self.d.env, cwd=self.folder, **popen)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "リラベル"],
+                                 env=self.d.env, capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                time.sleep(0.5)  # let the first frames paint
+                return
+            check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
+            time.sleep(0.05)
+        raise Failure("the window did not appear")
+
     def probe(self, *args):
         return subprocess.run([os.path.join(os.environ["LIRABEL_E2E_BIN"], "x11probe"), *args],
                               env=self.d.env, capture_output=True, text=True, check=True).stdout
