@@ -7,6 +7,7 @@
 #include "LoadWait.h"
 #include "RestoredChoices.h"
 #include "TerminationSignals.h"
+#include "ToolkitTeardown.h"
 #include "WindowDestroyed.h"
 
 #include "core/Lirabel.h"
@@ -75,6 +76,8 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
+    // Destroyed after everything below and before the application: see its header.
+    ToolkitTeardown toolkitTeardown;
     stage("application");
     // The clefs are read from the music font on a thread of their own while the window is built;
     // the staff's first picture finds them made. Joined before the application goes.
@@ -169,6 +172,7 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     events.setBeforePump({});
     termination.stopListening(); // a signal from now on finds the program already ending
     loadWait.reset();
+    toolkitTeardown.ending(status);
     return status;
 }
 
