@@ -14,6 +14,7 @@ class NoEvents final : public platform::EventPlatform {
 public:
     bool keyIsDown(int) override { return false; }
     void waitMs(int) override {}
+    int waitForInput(int) override { return 0; }
     void pumpEvents() override {}
 };
 
