@@ -76,20 +76,40 @@ void fake(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t key) {
     xcb_flush(c);
 }
 
-// Time of the first sample after `from` that stands clearly above what sounded just before it.
+// Start of the first millisecond after `from` that stands clearly above what sounded just before.
+// Taken on the first difference of the signal: the hammer's or the tongue's click of an attack is
+// broadband, while a note still ringing from before is mostly low partials, so a new note shows over
+// a held one as well as over silence; over a millisecond, so that a single step in the waveform
+// (where a queue was replaced) is no onset.
 double onsetAfter(const Recording& r, double from) {
     const auto timeOf = [&](std::size_t i) {
         const std::size_t b = i / block;
         return r.blockEnd[b] - static_cast<double>(block - 1 - i % block) / rate;
     };
+    std::vector<double> edge(r.samples.size(), 0.0);
+    for (std::size_t i = 1; i < r.samples.size(); ++i) {
+        const double d = static_cast<double>(r.samples[i]) - r.samples[i - 1];
+        edge[i] = d * d;
+    }
+    // Mean of the squared edge over the millisecond that starts at i.
+    const auto power = [&](std::size_t i) {
+        double sum = 0;
+        for (std::size_t k = i; k < std::min(i + block, edge.size()); ++k) sum += edge[k];
+        return sum / block;
+    };
     std::size_t start = 0;
     while (start < r.samples.size() && timeOf(start) < from) ++start;
     double before = 0;
-    for (std::size_t i = start >= 960 ? start - 960 : 0; i < start; ++i)
-        before = std::max(before, static_cast<double>(std::fabs(r.samples[i])));
-    const double threshold = std::max(0.003, 2.0 * before);
-    for (std::size_t i = start; i < r.samples.size() && timeOf(i) < from + 0.3; ++i)
-        if (std::fabs(r.samples[i]) > threshold) return timeOf(i);
+    for (std::size_t i = start >= 960 ? start - 960 : 0; i + block <= start; i += 8)
+        before = std::max(before, power(i));
+    const double threshold = std::max(1e-8, 4.0 * before);
+    for (std::size_t i = start; i + block < r.samples.size() && timeOf(i) < from + 0.3; ++i)
+        if (power(i) > threshold) {
+            // The onset is the first sample of that millisecond that carries its share.
+            for (std::size_t k = i; k < i + block; ++k)
+                if (edge[k] > threshold) return timeOf(k);
+            return timeOf(i);
+        }
     return -1;
 }
 

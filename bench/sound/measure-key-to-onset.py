@@ -73,11 +73,12 @@ def main():
     ap.add_argument("--rounds", type=int, default=1)
     ap.add_argument("--presses", type=int, default=25)
     ap.add_argument("--cases", default="idle,streaming,fluent")
+    ap.add_argument("--probe", help="the probe to use (default: the first build's)")
     ap.add_argument("builds", nargs="+")
     args = ap.parse_args()
     builds = [os.path.abspath(b) for b in args.builds]
     os.environ.setdefault("LIRABEL_E2E_BIN", os.path.join(builds[0], "tests", "e2e"))
-    probe = os.path.join(builds[0], "bench", "sound", "lirabel_key_to_onset_probe")
+    probe = args.probe or os.path.join(builds[0], "bench", "sound", "lirabel_key_to_onset_probe")
     cases = args.cases.split(",")
     results = {(b, c): [] for b in builds for c in cases}
     missed = {(b, c): 0 for b in builds for c in cases}
