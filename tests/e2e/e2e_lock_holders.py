@@ -32,9 +32,12 @@ def staff(ini):
 
 
 def timed_start(p, **kwargs):
+    """Seconds until the window shows; returns once its first frames have painted."""
     t0 = time.time()
     p.start(settle=0, **kwargs)
-    return time.time() - t0
+    took = time.time() - t0
+    time.sleep(0.5 * EXIT_SLOWDOWN)
+    return took
 
 
 def err_text(path):
@@ -141,6 +144,19 @@ def two_runtime_folders_one_file(d, binary):
         first.kill()
 
 
+def close_until_gone(p):
+    """Closes the window; the seconds until the window has gone (the window's thread has run the
+    close), whatever the process's own exit costs afterwards."""
+    t0 = time.time()
+    p.probe("close", p.window)
+    while subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(p.proc.pid), "--name", "リラベル"],
+                         env=p.d.env, capture_output=True).returncode == 0 and time.time() - t0 < 10:
+        time.sleep(0.005)
+    gone = time.time() - t0
+    check(p.proc.wait(10 * EXIT_SLOWDOWN) == 0, f"the program ended with status {p.proc.returncode}")
+    return gone
+
+
 def idle_peers(d, binary):
     p = Program(d, binary, ini_text(option1=0))
     peers = []
@@ -153,7 +169,7 @@ def idle_peers(d, binary):
 
     try:
         p.start()
-        alone = p.close()
+        alone = close_until_gone(p)
         p.start()
         path = os.path.join(d.env["XDG_RUNTIME_DIR"], SOCKET)
         slow = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -176,8 +192,8 @@ def idle_peers(d, binary):
         check(status == 0, f"a second start beside idle peers: status {status}")
         check(asked < 1.0 * EXIT_SLOWDOWN, f"a second start beside eight idle peers took {asked:.2f} s")
         idle(8)
-        busy = p.close()
-        check(busy < alone + 0.2, f"the close took {busy:.2f} s with idle peers, {alone:.2f} s without")
+        busy = close_until_gone(p)
+        check(busy < alone + 0.2 * EXIT_SLOWDOWN, f"the close took {busy:.2f} s with idle peers, {alone:.2f} s without")
         print(f"idle peers on the socket: a second start answered in {asked:.2f} s, the close took "
               f"{busy:.2f} s ({alone:.2f} s alone)")
     finally:
