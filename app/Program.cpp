@@ -27,6 +27,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ std::vector<std::vector<std::string>> fontRoles() {
 
 } // namespace
 
-int runProgram(int argc, char** argv, const StartupWatch& watch) {
+int runProgram(int argc, char** argv, const StartupWatch& watch, std::function<bool()> ownsSettings) {
     const auto stage = [&watch](const char* name) {
         if (watch.stage) watch.stage(name);
     };
@@ -87,7 +88,21 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     stage("fonts");
 
     platform::QtEventPlatform events;
-    platform::IniProfileFile profile(&platform::settingsPaths);
+    // A window that a newer one has taken over leaves the settings file to it.
+    bool toldLeft = false;
+    platform::IniProfileFile profile([ownsSettings = std::move(ownsSettings), &toldLeft] {
+        platform::ProfilePaths paths = platform::settingsPaths();
+        if (ownsSettings && !ownsSettings()) {
+            if (!toldLeft && !paths.write.empty())
+                std::fprintf(
+                    stderr,
+                    "lirabel: a newer window has taken over %s; this window's choices are not saved\n",
+                    paths.write.c_str());
+            toldLeft = true;
+            paths.write.clear();
+        }
+        return paths;
+    });
     window::QtWindowPlacement placement;
     platform::ClockRandomSource random;
     Lirabel app(Services{events, midi, profile, placement, random});

@@ -15,7 +15,10 @@ struct StartupWatch {
 };
 
 // The whole program: the real platform services, the drill and its window, until it is closed.
-// Returns the exit status once the window has gone and everything is torn down.
-int runProgram(int argc, char** argv, const StartupWatch& watch = {});
+// Returns the exit status once the window has gone and everything is torn down. ownsSettings,
+// where given, is asked before each use of the settings file: once it says false (a newer window
+// has taken the file over), the file is still read but never written again.
+int runProgram(int argc, char** argv, const StartupWatch& watch = {},
+               std::function<bool()> ownsSettings = {});
 
 } // namespace lirabel

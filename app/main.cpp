@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 #include "Program.h"
+#include "SessionBus.h"
 #include "SingleInstance.h"
+
+#include "platform/ini/SettingsPath.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     if (const auto answered = lirabel::answerCommandLine(argc, argv)) return *answered;
+    // While the process has only this thread: nothing later may start a session bus by forking.
+    lirabel::keepSessionBusFromStarting(stderr);
     // Held until the program ends, after the window's close has saved the settings.
-    lirabel::SingleInstance instance(lirabel::SingleInstance::privateRuntimeFolder());
-    switch (instance.claim()) {
-    case lirabel::SingleInstance::Outcome::first: break;
-    case lirabel::SingleInstance::Outcome::answered: return 0;
-    case lirabel::SingleInstance::Outcome::noAnswer:
-        std::fputs("lirabel: already running, but its window does not answer\n", stderr);
-        return 1;
-    }
-    return lirabel::runProgram(argc, argv);
+    const std::string runtime = lirabel::SingleInstance::privateRuntimeFolder();
+    lirabel::SingleInstance instance(runtime, lirabel::SingleInstance::settingsLockPath(
+                                                  lirabel::platform::settingsPaths().write, runtime));
+    if (runtime.empty())
+        std::fputs("lirabel: no private runtime folder: only the settings file's lock keeps a second window "
+                   "off it\n",
+                   stderr);
+    if (instance.claim() == lirabel::SingleInstance::Outcome::answered) return 0;
+    return lirabel::runProgram(argc, argv, {}, [&instance] { return instance.ownsSettings(); });
 }

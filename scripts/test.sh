@@ -10,6 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
+# Marks every process of this run, so that one left behind is found at the end.
+export LIRABEL_TEST_RUN="$$-$(date +%s)"
 
 echo "== source layout (clang-format)"
 "$root/scripts/check-format.sh"
@@ -41,3 +43,4 @@ sh "$root/fuzz/run-fuzz.sh" "${LIRABEL_FUZZ_SECONDS:-30}"
 awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
      /\(Skipped\)/ { skipped++ }
      END { printf "tests: %d passed, %d failed, %d skipped\n", total - failed - skipped, failed, skipped }' "$summary"
+python3 "$root/scripts/check-none-left.py" "$LIRABEL_TEST_RUN"

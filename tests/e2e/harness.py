@@ -48,14 +48,17 @@ def check(cond, what):
 
 
 class Display:
-    """A private Xvfb server, and optionally a PulseAudio server with a null output."""
+    """A private Xvfb server, and optionally a PulseAudio server with a null output. The programs
+    on it get no session bus, on purpose, unless bus=True gives them a private one: never the
+    bus of whoever runs the tests."""
 
-    def __init__(self, sound=False, screen="1024x768x24"):
+    def __init__(self, sound=False, screen="1024x768x24", bus=False):
         self.screen = screen
         self.tmp = tempfile.mkdtemp(prefix="lirabel-e2e-")
         self.procs = []
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.env["HOME"] = self.tmp
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
         self.env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "run")
@@ -65,6 +68,24 @@ class Display:
         self.pulse = None
         if sound:
             self._start_pulse()
+        if bus:
+            self._start_bus()
+
+    def _start_bus(self):
+        """A session bus of this display's own, told to its programs."""
+        read_end, write_end = os.pipe()
+        p = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              f"--address=unix:path={os.path.join(self.tmp, 'bus')}",
+                              f"--print-address={write_end}"],
+                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            address = f.readline().strip()
+        if not address:
+            p.kill()
+            raise RuntimeError("no session bus could be started")
+        self.procs.append(p)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and tells its number on a pipe: no race with other
@@ -161,22 +182,12 @@ class Program:
         self.proc = None
         self.window = None
 
-    def start(self, by_pid=False):
-        """`by_pid`: find the window by its process rather than its caption, which a tool reads
-        from the legacy title property (under LANG=C that holds no Japanese)."""
-        self.proc = subprocess.Popen([self.exe], env=self.env, cwd=self.folder)
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            which = ["--pid", str(self.proc.pid)] if by_pid else ["--name", "リラベル"]
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", *which],
-                                 env=self.d.env, capture_output=True, text=True).stdout.split()
-            if out:
-                self.window = out[0]
-                time.sleep(0.5)  # let the first frames paint
-                return
-            check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
-            time.sleep(0.05)
-        raise Failure("the window did not appear")
+    def twin(self):
+        """Another start of the same copy, on the same settings file."""
+        other = Program.__new__(Program)
+        other.__dict__.update(d=self.d, env=self.env, folder=self.folder, exe=self.exe, ini_path=self.ini_path,
+                              proc=None, window=None)
+        return other
 
     def start_as(self, argv, env=None, **popen):
         """Starts the program by another command line (runuser, nohup, a shell's trap) with its
@@ -194,6 +205,31 @@ class Program:
             check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
             time.sleep(0.05)
         raise Failure("the window did not appear")
+
+    def start(self, timeout=20, env=None, stderr=None, settle=0.5, by_pid=False):
+        """Starts the program in a process group of its own and waits for its window. Where no
+        window comes in time, the stacks of every thread of the program and of its children are
+        printed and the whole group is ended, so that nothing of it outlives the test.
+        `by_pid`: find the window by its process alone, not also by its caption, which a tool reads
+        from the legacy title property (under LANG=C that holds no Japanese)."""
+        self.proc = subprocess.Popen([self.exe], env=env or self.env, cwd=self.folder, stderr=stderr,
+                                     start_new_session=True)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            which = ["--pid", str(self.proc.pid)]
+            if not by_pid:
+                which = ["--all", *which, "--name", "リラベル"]
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", *which], env=self.d.env, capture_output=True,
+                                 text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                time.sleep(settle)  # let the first frames paint
+                return
+            check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
+            time.sleep(0.05)
+        print_stacks(self.proc.pid)
+        self.kill()
+        raise Failure(f"the window did not appear within {timeout} s")
 
     def probe(self, *args):
         return subprocess.run([os.path.join(os.environ["LIRABEL_E2E_BIN"], "x11probe"), *args],
@@ -272,9 +308,58 @@ class Program:
             return f.read()
 
     def kill(self):
-        if self.proc and self.proc.poll() is None:
+        """Ends the program and whatever of its process group is left (a child it forked)."""
+        if not self.proc:
+            return
+        if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        end_group(self.proc.pid)
+
+
+def group_members(pgid):
+    """The processes whose process group is pgid (a group made by start_new_session)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            found.append(int(entry))
+    return found
+
+
+def print_stacks(pgid):
+    """Prints the stacks of every thread of each process of the group, for a start that hangs."""
+    for pid in group_members(pgid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:
+            command = "?"
+        print(f"== stacks of process {pid}: {command}", flush=True)
+        if shutil.which("gdb"):
+            subprocess.run(["gdb", "-batch", "-nx", "-p", str(pid), "-ex", "thread apply all bt"],
+                           stdin=subprocess.DEVNULL, timeout=60, check=False)
+        elif shutil.which("eu-stack"):
+            subprocess.run(["eu-stack", "-p", str(pid)], timeout=60, check=False)
+        else:
+            print("(neither gdb nor eu-stack is installed)")
+
+
+def end_group(pgid):
+    """Ends every process left in the group and waits until none is."""
+    try:
+        os.killpg(pgid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        return
+    deadline = time.time() + 5
+    while group_members(pgid) and time.time() < deadline:
+        time.sleep(0.02)
 
 
 @contextlib.contextmanager

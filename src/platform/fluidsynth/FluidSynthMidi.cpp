@@ -11,9 +11,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace lirabel::platform {
@@ -22,11 +23,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A SoundFont 2 file (or its compressed SF3 form) is a RIFF file of the form "sfbk".
+// Opened close-on-exec, like every descriptor of ours: a stream's descriptor is not.
 bool looksLikeSoundFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     char head[12] = {};
-    if (!in.read(head, sizeof head)) return false;
-    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+    const bool whole = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    return whole && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 bool isNoteOn(std::uint32_t message) {
