@@ -8,7 +8,8 @@
 // The times are from the start of the recording. DISPLAY names the X server, PULSE_SERVER the
 // sound server, LIRABEL_PROBE_SOURCE the source to record (default lirabel_null.monitor).
 // Each recorded block is placed on the monotonic clock by the record latency the server reports
-// right after it is read, so key and sound are on one clock.
+// right after it is read, so key and sound are on one clock. LIRABEL_PROBE_DUMP=FILE keeps the
+// recording (raw mono floats) and FILE.times its start and the presses, for a closer look.
 
 #include <pulse/simple.h>
 #include <xcb/xcb.h>
@@ -159,6 +160,18 @@ int main(int argc, char** argv) {
     pa_simple_free(s);
     xcb_disconnect(c);
 
+    // For a closer look: the recording as raw mono floats, and the presses' times within it.
+    if (const char* dump = std::getenv("LIRABEL_PROBE_DUMP")) {
+        if (std::FILE* f = std::fopen(dump, "wb")) {
+            std::fwrite(r.samples.data(), sizeof(float), r.samples.size(), f);
+            std::fclose(f);
+        }
+        if (std::FILE* f = std::fopen((std::string(dump) + ".times").c_str(), "w")) {
+            std::fprintf(f, "%.6f\n", r.blockEnd.front() - static_cast<double>(block - 1) / rate);
+            for (double p : pressed) std::fprintf(f, "%.6f\n", p);
+            std::fclose(f);
+        }
+    }
     for (double p : pressed) {
         const double o = onsetAfter(r, p - 0.002);
         if (o < 0) {
