@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "DisplayLost.h"
 #include "FirstPaint.h"
 #include "FontConfigWarmUp.h"
 #include "LoadWait.h"
+#include "RestoredChoices.h"
 #include "TerminationSignals.h"
+#include "ToolkitTeardown.h"
 #include "WindowDestroyed.h"
 
 #include "core/Lirabel.h"
@@ -73,6 +76,8 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
 
     QApplication qapp(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lirabel.Lirabel"));
+    // Destroyed after everything below and before the application: see its header.
+    ToolkitTeardown toolkitTeardown;
     stage("application");
     // The clefs are read from the music font on a thread of their own while the window is built;
     // the staff's first picture finds them made. Joined before the application goes.
@@ -107,9 +112,23 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
             closeAndEnd();
     });
 
+    // The display lost: the run ends as on a close, its choices saved and its output closed, but
+    // with status 1 (see DisplayLost). Before Load is over the choices in the model are not yet
+    // the restored ones, and Load cannot be finished from inside the wait that noticed the loss;
+    // what it would have restored is saved instead, through a settings file of its own, since
+    // Load's reading of this one stays open.
+    bool loaded = false;
+    const DisplayLost displayLost([&] {
+        if (loaded) {
+            formUnload(app);
+            return;
+        }
+        platform::IniProfileFile ownReading(&platform::settingsPaths);
+        saveRestoredChoices(ownReading, placement);
+    });
+
     // The devices of answering by playing come once Load has restored their ticks and the first
     // frame is up, so that nothing of them (the sequencer, the pitch library) competes with it.
-    bool loaded = false;
     bool painted = false;
     const auto attachDevices = [&form1] {
         form1.attachMidiKeyboard([] { return platform::openAlsaKeyboard(); });
@@ -153,6 +172,7 @@ int runProgram(int argc, char** argv, const StartupWatch& watch) {
     events.setBeforePump({});
     termination.stopListening(); // a signal from now on finds the program already ending
     loadWait.reset();
+    toolkitTeardown.ending(status);
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace lirabel {
@@ -16,6 +17,9 @@ int pipeFds[2] = {-1, -1};
 std::atomic<bool> signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Which of them the caller left to us: one it set to be ignored (SIGHUP under nohup, SIGINT for a
+// job a shell started in the background) stays ignored, as the caller asked.
+bool handled[std::size(handledSignals)] = {};
 
 extern "C" void onTerminationSignal(int) {
     // The handler may interrupt any code between a failing call and its look at errno; a full
@@ -34,12 +38,18 @@ void closePipe() {
     }
 }
 
+bool ignoredByCaller(int sig) {
+    struct sigaction current {};
+    return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void setHandlers(void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    for (int sig : handledSignals) sigaction(sig, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
+        if (handled[i]) sigaction(handledSignals[i], &action, nullptr);
 }
 
 } // namespace
@@ -47,6 +57,8 @@ void setHandlers(void (*handler)(int), int flags) {
 TerminationSignals::TerminationSignals() {
     signalled.store(false, std::memory_order_relaxed);
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
+        handled[i] = !ignoredByCaller(handledSignals[i]);
     setHandlers(onTerminationSignal, SA_RESTART);
     installed_ = true;
 }
@@ -55,6 +67,7 @@ TerminationSignals::~TerminationSignals() {
     if (!installed_) return; // the pipe never opened and no handler was installed
     // The handlers go first, so that no signal writes to a pipe that is closing.
     setHandlers(SIG_DFL, 0);
+    for (bool& on : handled) on = false;
     notifier_.reset();
     closePipe();
 }

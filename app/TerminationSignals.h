@@ -15,7 +15,7 @@ namespace lirabel {
 // The handlers go on at construction, before there is an application or a window, so that no
 // signal of a slow start ends the process by its default action; until listen() a signal is only
 // kept. The handler writes to a pipe and sets a flag; the close runs on the event thread at its
-// next pump.
+// next pump. A signal the caller set to be ignored (nohup, a background job) is left ignored.
 class TerminationSignals final : public QObject {
 public:
     TerminationSignals();

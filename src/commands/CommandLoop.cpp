@@ -13,7 +13,7 @@ namespace {
 class WaitScope {
 public:
     WaitScope(Lirabel& app, WaitKind kind, const std::function<bool()>* heldStill = nullptr)
-        : waits_(app.waits), kind_(waits_.kind), heldStill_(waits_.heldStill) {
+        : waits_(waitsOf(app)), kind_(waits_.kind), heldStill_(waits_.heldStill) {
         waits_.kind = kind;
         waits_.heldStill = heldStill;
     }
@@ -44,17 +44,29 @@ Waited tickHeld(Lirabel& app, const std::function<bool()>& heldStill) {
     return app.closed ? Waited::closed : Waited::on;
 }
 
-Waited tickTime(Lirabel& app, int ms) {
+Waited tickTime(Lirabel& app, int ms, CutBy cutBy, Arrival arrival) {
     if (app.closed) return Waited::closed;
-    if (superseded(app)) return Waited::cut;
-    {
-        WaitScope scope(app, WaitKind::timeAlone);
-        app.services.events.pumpEvents();
+    if (superseded(app, cutBy)) return Waited::cut;
+    // The wait, too, is a wait for time alone: a key handled during it is held back or runs at
+    // once just as in the pump.
+    WaitScope scope(app, WaitKind::timeAlone);
+    app.services.events.pumpEvents();
+    if (app.closed) return Waited::closed;
+    if (superseded(app, cutBy)) return Waited::cut;
+    if (arrival == Arrival::waitsForTheTick) {
+        app.services.events.waitMs(ms);
+        return app.closed ? Waited::closed : Waited::on;
     }
-    if (app.closed) return Waited::closed;
-    if (superseded(app)) return Waited::cut;
-    app.services.events.waitMs(ms);
-    return app.closed ? Waited::closed : Waited::on;
+    // Sleep to the tick's end unless a key comes first; a command it brings that ends this wait
+    // ends it there, with the loop's end steps, rather than at the next tick. Keys that do not
+    // (a key-up, an H under a right letter's note, a reveal that runs at once) leave the rest of
+    // the wait as long as it was.
+    for (int left = ms; left > 0;) {
+        left = app.services.events.waitForInput(left);
+        if (app.closed) return Waited::closed;
+        if (left > 0 && superseded(app, cutBy)) return Waited::cut;
+    }
+    return Waited::on;
 }
 
 bool chordPoll(Lirabel& app) {
@@ -70,6 +82,9 @@ bool chordPoll(Lirabel& app) {
 }
 
 void showJudgement(Lirabel& app, bool correct) {
+    CommandWaits& waits = waitsOf(app);
+    waits.greenOwedIdle = false; // this judgement sets the lamp a cut one left lit
+    ++waits.judgementsShown;
     setLamp(app.form, Lamp::green, correct);
     setLamp(app.form, Lamp::red, !correct);
     app.form.heardHead.reset(); // a heard note's grey head shows only with its own red lamp
@@ -88,7 +103,18 @@ void finishCorrectLamp(Lirabel& app, int fromTick) {
     for (int n = fromTick; n <= lampTicks; ++n) {
         const Waited w = tickTime(app);
         if (w == Waited::closed) return;
-        if (w == Waited::cut) break;
+        if (w == Waited::cut) {
+            // The key that cut the lamp opens a chord window: the lamp stays lit through its
+            // polls, so that it never shows idle for a moment between two right chords.
+            const auto& queue = waitsOf(app).heldBack;
+            const HeldBackEvent& next = queue.front();
+            if (next.kind != HeldBackEvent::Kind::keyUp && next.kind != HeldBackEvent::Kind::played &&
+                key::isValveKey(next.code)) {
+                waitsOf(app).greenOwedIdle = true;
+                return;
+            }
+            break;
+        }
     }
     setLamp(app.form, Lamp::green, false);
 }

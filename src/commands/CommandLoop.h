@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/CommandWaits.h"
 #include "core/Lirabel.h"
 
+#include <algorithm>
 #include <functional>
 
 // The building blocks every command loop is made of, and their timings. A loop that lasts is a
@@ -41,17 +43,32 @@ enum class Waited {
     closed, // the window closed: leave, touching nothing
 };
 
+// Which held-back commands end a wait for time alone. Every one does, save where a loop says
+// otherwise (an H does not end a right letter's note: it is not one of the letters that do).
+using CutBy = bool (*)(const HeldBackEvent&);
+inline bool anyCommand(const HeldBackEvent&) {
+    return true;
+}
+
 // A newer command waits for the running ones to end.
-inline bool superseded(const Lirabel& app) {
-    return !app.waits.heldBack.empty();
+inline bool superseded(const Lirabel& app, CutBy cutBy = anyCommand) {
+    if (!app.waits) return false;
+    const auto& queue = app.waits->heldBack;
+    return std::any_of(queue.begin(), queue.end(), cutBy);
 }
 
 // One tick while something is held: pump the window's events, then block tickMs. heldStill()
 // says whether the key, button or note is still held; it is asked when a command arrives.
 Waited tickHeld(Lirabel& app, const std::function<bool()>& heldStill);
 
-// One tick of time alone: pump, then block ms. Cut, without waiting, once a newer command waits.
-Waited tickTime(Lirabel& app, int ms = tickMs);
+// When a newer command ends a wait for time alone: the moment it arrives, or (a pressed flash, the
+// rest of a right chord's hold) only at the wait's end, where the next tick would begin.
+enum class Arrival { endsTheWait, waitsForTheTick };
+
+// One tick of time alone: pump, then wait ms. Cut, without waiting, once a newer command that cutBy
+// names waits, and, with Arrival::endsTheWait, the moment such a command arrives during the wait.
+Waited tickTime(Lirabel& app, int ms = tickMs, CutBy cutBy = anyCommand,
+                Arrival arrival = Arrival::endsTheWait);
 
 // One poll of a forming valve chord: pump, block chordPollMs, and pump again. It differs from a
 // tick in that second pump: a key that went down during the short wait has its flag set before
@@ -64,14 +81,16 @@ void showJudgement(Lirabel& app, bool correct);
 // The hold after a correct answer. Ticks while held() says the answer is held, until letGo() first
 // says it was let go (it takes the release in, and is asked at every tick until then), and for at
 // least holdTicks ticks in all; cut() at every tick after the release ends the hold early, and so
-// does a newer command. Returns the ticks counted (the next one's number) or 0 when the window closed.
+// does a newer command that cutBy names, when `arrival` says. Returns the ticks counted (the next
+// one's number) or 0 when the window closed.
 template <class LetGo, class Cut>
-int holdCorrect(Lirabel& app, const std::function<bool()>& held, LetGo letGo, Cut cut) {
+int holdCorrect(Lirabel& app, const std::function<bool()>& held, LetGo letGo, Cut cut,
+                CutBy cutBy = anyCommand, Arrival arrival = Arrival::endsTheWait) {
     int n = 1;
     bool released = false;
     for (;;) {
-        if (released && (n > app.state.sound.holdTicks || superseded(app))) break;
-        const Waited w = released ? tickTime(app) : tickHeld(app, held);
+        if (released && n > app.state.sound.holdTicks) break;
+        const Waited w = released ? tickTime(app, tickMs, cutBy, arrival) : tickHeld(app, held);
         if (w == Waited::closed) return 0;
         if (w == Waited::cut) break;
         if (!released && letGo()) released = true;
@@ -82,7 +101,8 @@ int holdCorrect(Lirabel& app, const std::function<bool()>& held, LetGo letGo, Cu
 }
 
 // The green lamp after a correct answer: lit on until tick lampTicks, counted on from the hold's
-// ticks (or until a newer command), then out.
+// ticks (or until a newer command), then out; a valve key that cut it leaves it lit for the chord
+// it opens.
 void finishCorrectLamp(Lirabel& app, int fromTick);
 
 // The red lamp after a wrong answer: lit while held() says the answer is held, for at least
@@ -93,7 +113,6 @@ void holdWrongLamp(Lirabel& app, const std::function<bool()>& held, LetGo letGo)
     int n = 1;
     bool released = false;
     while (n <= lampTicks || !released) {
-        if (released && superseded(app)) break;
         const Waited w = released ? tickTime(app) : tickHeld(app, held);
         if (w == Waited::closed) return;
         if (w == Waited::cut) break;

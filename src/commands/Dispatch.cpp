@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/Dispatch.h"
 
+#include "commands/CommandWaits.h"
 #include "commands/Commands.h"
+#include "drill/ModMain.h"
 
 #include <algorithm>
 
@@ -76,7 +78,7 @@ bool isValveEvent(const HeldBackEvent& e) {
 
 // Whether a command arriving now may run at once, nested where it arrives.
 bool runsNow(Lirabel& app, const HeldBackEvent& e) {
-    const CommandWaits& w = app.waits;
+    const CommandWaits& w = waitsOf(app);
     switch (w.kind) {
     case WaitKind::none: return w.heldBack.empty();
     case WaitKind::held: return w.heldBack.empty() && (*w.heldStill)();
@@ -105,16 +107,33 @@ void arrive(Lirabel& app, const HeldBackEvent& e) {
     if (runsNow(app, e)) {
         run(app, e, false);
     } else {
-        app.waits.heldBack.push_back(e);
+        waitsOf(app).heldBack.push_back(e);
     }
     runHeldBack(app);
+}
+
+// Whether a key-down names a command here: a row of the key table, and the digits only on the
+// trumpet staff. Any other key does nothing at all, so it neither waits its turn nor cuts a wait.
+bool commandFor(const Lirabel& app, int code) {
+    switch (code) {
+    case key::right:
+    case key::left:
+    case key::up:
+    case key::down:
+    case key::space:
+    case key::esc: return true;
+    default:
+        if (code >= key::letterA && code <= key::letterH) return true;
+        return key::isValveKey(code) && onTrumpetStaff(app);
+    }
 }
 
 } // namespace
 
 void runHeldBack(Lirabel& app) {
-    auto& queue = app.waits.heldBack;
-    if (app.waits.kind == WaitKind::chord) {
+    CommandWaits& waits = waitsOf(app);
+    auto& queue = waits.heldBack;
+    if (waits.kind == WaitKind::chord) {
         // The chord collects its own valve keys, in their order; the rest wait for its judgement.
         for (auto it = queue.begin(); it != queue.end() && !app.closed;) {
             if (!isValveEvent(*it)) {
@@ -131,18 +150,25 @@ void runHeldBack(Lirabel& app) {
     }
     // Waits for time alone hold everything back until they have ended.
     while (!queue.empty() && !app.closed) {
-        const CommandWaits& w = app.waits;
-        if (w.kind == WaitKind::timeAlone) return;
-        if (w.kind == WaitKind::held && !(*w.heldStill)()) return;
+        if (waits.kind == WaitKind::timeAlone) return;
+        if (waits.kind == WaitKind::held && !(*waits.heldStill)()) return;
         const HeldBackEvent e = queue.front();
         queue.pop_front();
+        const bool lampLeftLit = waits.greenOwedIdle;
+        const long judgedBefore = waits.judgementsShown;
         run(app, e, true);
+        // A green lamp left lit for this key goes idle once the key has run without a judgement
+        // of its own (one left lit again meanwhile belongs to a newer key).
+        if (lampLeftLit && waits.judgementsShown == judgedBefore) {
+            waits.greenOwedIdle = false;
+            setLamp(app.form, Lamp::green, false);
+        }
     }
     if (app.closed) queue.clear();
 }
 
 void dispatchKey(Lirabel& app, int code, KeyPress press) {
-    if (app.closed) return;
+    if (app.closed || !commandFor(app, code)) return;
     if (press == KeyPress::repeat) {
         if (code >= key::letterA && code <= key::letterH) return;
         if (!app.services.events.keyIsDown(code)) return;
@@ -169,11 +195,12 @@ void dispatchPlayed(Lirabel& app, HeardSource source, int note) {
 
 void valveKeyUp(Lirabel& app, int code) {
     if (!key::isValveKey(code)) return;
-    auto& queue = app.waits.heldBack;
+    const CommandWaits& waits = waitsOf(app);
+    const auto& queue = waits.heldBack;
     const bool behindItsDown = std::any_of(queue.begin(), queue.end(), isValveEvent);
-    const bool chordForming = app.waits.kind == WaitKind::chord;
+    const bool chordForming = waits.kind == WaitKind::chord;
     if (!queue.empty() && (behindItsDown || !chordForming)) {
-        queue.push_back({HeldBackEvent::Kind::keyUp, code});
+        waitsOf(app).heldBack.push_back({HeldBackEvent::Kind::keyUp, code});
         return;
     }
     releaseValveKey(app, code);

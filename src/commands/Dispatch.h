@@ -36,12 +36,9 @@ bool playedNoteDown(Lirabel& app, HeardSource source, int note);
 void playedNoteUp(Lirabel& app, HeardSource source, int note);
 
 // Judges a fresh played note as one more window event: gated, nested and held back like a key.
+// The devices keep the two steps apart: the note's state is kept as it is read, and its judgement
+// is posted to the event thread, so other events may come between them.
 void dispatchPlayed(Lirabel& app, HeardSource source, int note);
-
-// Both at once, for a source that delivers each note as its own event.
-inline void playNoteDown(Lirabel& app, HeardSource source, int note) {
-    if (playedNoteDown(app, source, note)) dispatchPlayed(app, source, note);
-}
 
 // A mouse press on any label of a label button: the left button (1) sends the button's code;
 // any other button does nothing.

@@ -21,6 +21,12 @@ bool anyLetterDown(Lirabel& app) {
     return false;
 }
 
+// After the release any newer command ends the right answer's note, save an H: a letter that is
+// not polled either, it waits for the note's least ticks and is judged after them.
+bool cutsTheNote(const HeldBackEvent& e) {
+    return !(e.kind == HeldBackEvent::Kind::keyDown && e.code == key::letterH);
+}
+
 // Green lamp, count, the note; the next question once the key is let go. The lamp stays lit for
 // at least nine ticks, the note for at least holdTicks unless a new letter after the release cuts it.
 void correctLetter(Lirabel& app, int k) {
@@ -38,7 +44,7 @@ void correctLetter(Lirabel& app, int k) {
             s.inputReady = true;
             return true;
         },
-        [&] { return anyLetterDown(app); });
+        [&] { return anyLetterDown(app); }, cutsTheNote);
     if (n == 0) return;
     if (soundOn) sendNoteOff(app, semitone);
     s.inputReady = true;

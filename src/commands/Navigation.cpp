@@ -34,7 +34,7 @@ bool navigationHold(Lirabel& app, int ownKey) {
     bool released = false;
     for (;;) {
         // After the release the rest of the least note is time alone: a newer command ends it.
-        if (released && (n > s.sound.holdTicks || detail::superseded(app))) break;
+        if (released && n > s.sound.holdTicks) break;
         const Waited w = released ? tickTime(app) : tickHeld(app, keyOrButtonHeld);
         if (w == Waited::closed) return false;
         if (w == Waited::cut) break;
@@ -79,7 +79,8 @@ void firstStep(Lirabel& app) {
 // the window closed meanwhile.
 bool flash(Lirabel& app, LabelButton button) {
     setButtonLook(app.form, button, Look::pressed);
-    return tickTime(app, detail::flashMs) != Waited::closed;
+    return tickTime(app, detail::flashMs, detail::anyCommand, detail::Arrival::waitsForTheTick) !=
+           Waited::closed;
 }
 
 } // namespace

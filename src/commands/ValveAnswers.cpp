@@ -95,7 +95,6 @@ void restoreAfterChord(Lirabel& app, const Answer& a) {
 }
 
 void correctValve(Lirabel& app, const Answer& a) {
-    auto& s = app.state;
     const int semitone = currentRow(app).semitone;
     const bool soundOn = autoSoundEnabled(app);
     if (soundOn) sendNoteOn(app, semitone);
@@ -109,13 +108,12 @@ void correctValve(Lirabel& app, const Answer& a) {
             restoreAfterChord(app, a);
             return true;
         },
-        [] { return false; });
+        [] { return false; }, detail::anyCommand, detail::Arrival::waitsForTheTick);
     if (t == 0) return;
+    // The hold restored the opening key's flag and navReady at the chord's change. Since then no
+    // valve key-down has run (one is held back and ends the hold), and nothing else clears them,
+    // so key 1 needs no second restoring here.
     if (soundOn) sendNoteOff(app, semitone);
-    if (a.openingKey == key::digit0 + 1 || a.openingKey == key::numpad0 + 1) {
-        s.navReady = true;
-        s.valve1Up = true;
-    }
     detail::finishCorrectLamp(app, t);
 }
 

@@ -10,33 +10,12 @@
 #include "platform/RandomSource.h"
 #include "platform/WindowPlacement.h"
 
-#include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 
 namespace lirabel {
 
-// A window event that arrived while the running command only waited out time, kept in order until
-// that wait is cut short and the command is over.
-struct HeldBackEvent {
-    enum class Kind : std::uint8_t { keyDown, keyRepeat, keyUp, played } kind;
-    int code; // key code, or the MIDI number of a played note
-    HeardSource source = HeardSource::microphone;
-};
-
-// What a command loop waits for while it lets the window's events run.
-enum class WaitKind : std::uint8_t {
-    none,      // no loop is pumping: the toolkit's own event loop, between commands
-    held,      // a key, button or played note still held; heldStill() says whether it still is
-    timeAlone, // only time: a least note, a lamp's lit ticks, closing ticks, a flash
-    chord,     // a valve chord still forming
-};
-
-struct CommandWaits {
-    WaitKind kind = WaitKind::none;
-    const std::function<bool()>* heldStill = nullptr; // for WaitKind::held
-    std::deque<HeldBackEvent> heldBack;
-};
+struct CommandWaits; // commands/CommandWaits.h
 
 // The platform services one program run talks to.
 struct Services {
@@ -70,9 +49,9 @@ struct Lirabel {
     // their command (refused or not): none is ever dropped, so this follows what the window delivered.
     long pressesHandled = 0;
 
-    // Set by the command loops while they pump: what the innermost waiting command waits for, and
-    // the window events held back until it is over (commands/CommandLoop).
-    CommandWaits waits;
+    // Kept by the command loops while they pump: what the innermost waiting command waits for, and
+    // the window events held back until it is over. Made by the first command that needs it.
+    std::shared_ptr<CommandWaits> waits;
 
     Services services;
 

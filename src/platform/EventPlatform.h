@@ -15,6 +15,10 @@ public:
     virtual bool keyIsDown(int code) = 0;
     // Blocks the event thread.
     virtual void waitMs(int ms) = 0;
+    // Waits up to ms, running the window's events as they come, and returns as soon as a key or
+    // mouse event has been handled, with the milliseconds the wait still had left when it came;
+    // 0 once the time is up with none. Nothing else ends the wait early.
+    virtual int waitForInput(int ms) = 0;
     // Runs every pending window event; handlers it calls run to their end inside this call.
     virtual void pumpEvents() = 0;
 };

@@ -77,5 +77,26 @@ TEST(TerminationSignals, AtTheEndTheDefaultHandlersAreBackAndThePipeIsClosed) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) EXPECT_EQ(currentHandler(sig), SIG_DFL) << sig;
 }
 
+TEST(TerminationSignals, ASignalTheCallerIgnoresStaysIgnoredThroughoutAndAfter) {
+    // As nohup leaves SIGHUP, and a shell SIGINT for a job it starts in the background.
+    for (const int ignored : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(ignored);
+        std::signal(ignored, SIG_IGN);
+        {
+            TerminationSignals handling;
+            EXPECT_EQ(currentHandler(ignored), SIG_IGN);
+            EXPECT_NE(currentHandler(SIGTERM), SIG_IGN) << "the others are still handled";
+            EXPECT_NE(currentHandler(SIGTERM), SIG_DFL);
+            std::raise(ignored);
+            EXPECT_FALSE(handling.received()) << "an ignored signal is no request to close";
+            std::raise(SIGTERM);
+            EXPECT_TRUE(handling.received());
+        }
+        EXPECT_EQ(currentHandler(ignored), SIG_IGN) << "still ignored once the program is done";
+        EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
+        std::signal(ignored, SIG_DFL);
+    }
+}
+
 } // namespace
 } // namespace lirabel

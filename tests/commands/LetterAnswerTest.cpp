@@ -175,19 +175,18 @@ TEST_P(NewLetterAfterTheRelease, IsJudgedAgainstTheNewQuestion) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, NewLetterAfterTheRelease,
     ::testing::Values(
-        // B is polled: A3 stops at 1150 after three ticks, and the pump of its first lamp tick
-        // brings B, which puts that lamp out; B is then judged, sounds B3 for six ticks and keeps
-        // its own lamp to 1600.
+        // B ends A3's least note the moment it comes, at 1120, with the lamp's ticks; B is then
+        // judged, sounds B3 for six ticks and keeps its own lamp to 1570.
         CutCase{"B",
                 letterB,
-                {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
-                1600},
-        // H is not polled, but its press pumped at 1150, while A3 only waits out its least ticks,
-        // ends A3 there all the same, and is judged right after: the same as B.
+                {{1000, noteA3, true}, {1120, noteA3, false}, {1120, noteB3, true}, {1420, noteB3, false}},
+                1570},
+        // H is not polled and does not end the note: A3 keeps its six ticks to 1300, H waits
+        // for them, ends the lamp's ticks there and is judged right, B3 to 1600, its lamp to 1750.
         CutCase{"H",
                 letterH,
-                {{1000, noteA3, true}, {1150, noteA3, false}, {1150, noteB3, true}, {1450, noteB3, false}},
-                1600}),
+                {{1000, noteA3, true}, {1300, noteA3, false}, {1300, noteB3, true}, {1600, noteB3, false}},
+                1750}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CorrectAnswer, AResetDuringTheHoldThenTheReleaseStepsFromPositionZero) {

@@ -157,15 +157,16 @@ TEST_P(SecondPressAfterTheRelease, StepsToQuestionTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Presses, SecondPressAfterTheRelease,
     ::testing::Values(
-        // Right seen down by the poll at 150 cuts A3 short; the new next runs once the first is over.
+        // Right, arriving at 120, cuts A3 short there; the new next runs once the first is over.
         SecondPress{"rightKey",
                     [](TestApp& t) { t.events.holdKey(key::right, 120, 200); },
-                    {{0, noteA3, true}, {150, noteA3, false}, {150, noteB3, true}, {450, noteB3, false}}},
-        // The mouse is not among the polled keys, but its press, pumped at 150 while A3 only waits
-        // out its least ticks, ends A3 there all the same; the new next runs once the first is over.
+                    {{0, noteA3, true}, {120, noteA3, false}, {120, noteB3, true}, {420, noteB3, false}}},
+        // The mouse is not among the polled keys, but its press, arriving at 120 while A3 only
+        // waits out its least ticks, ends A3 there all the same; the new next runs once the first
+        // is over.
         SecondPress{"nextButton",
                     [](TestApp& t) { t.events.holdMouse(LabelButton::next, 120, 130); },
-                    {{0, noteA3, true}, {150, noteA3, false}, {150, noteB3, true}, {450, noteB3, false}}}),
+                    {{0, noteA3, true}, {120, noteA3, false}, {120, noteB3, true}, {420, noteB3, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackHold, HoldingLeftHoldsTheNoteOfTheQuestionStepppedBackTo) {

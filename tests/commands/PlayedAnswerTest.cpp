@@ -110,7 +110,7 @@ TEST(PlayedAnswer, OneJudgementForEveryPlayedNote) {
     const int wrong = soundingNow(t) + 1;
     // The same key reported twice through two routes, and a long held wrong note.
     t.events.playNote(keyboard, wrong, 1000, 2500);
-    t.events.at(1020, [&] { playNoteDown(t.app, keyboard, wrong); });
+    t.events.reportNoteOn(keyboard, wrong, 1020);
     t.events.runUntilIdle();
     EXPECT_EQ(t.app.state.wrongCount, 1);
     EXPECT_EQ(t.app.state.currentQuestion, 1);

@@ -92,6 +92,8 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
     // The keys each beat presses, chosen when the beat comes from what is on show then.
     std::vector<Span> heldSpans; // every key's hold, to count the keys held at once
     std::vector<Ms> beats;
+    std::vector<int> expectedOrder; // the note each beat sounds, in turn
+    std::vector<int> expectedSteps; // the question each beat moves to, in turn
     auto press = [&](int code, Ms down, Ms up) {
         t.events.holdKey(code, down, up);
         heldSpans.push_back({down, up});
@@ -109,6 +111,23 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
         const Ms now = t.events.now();
         beats.push_back(now);
         const int letter = currentRow(t.app).letterCode;
+        // Where this beat's answer or step takes the drill, and the note it sounds on the way.
+        const int q = t.app.state.currentQuestion;
+        const int onward = q == t.app.state.questionCount ? 1 : q + 1;
+        switch (row.answers) {
+        case Answers::correctLetters:
+        case Answers::valves:
+            expectedOrder.push_back(60 + currentRow(t.app).semitone);
+            expectedSteps.push_back(onward);
+            break;
+        case Answers::rightLeft: {
+            const int to = beat % 3 == 2 && q >= 2 ? q - 1 : onward;
+            expectedOrder.push_back(60 + rowOf(t.app.state.table, to).semitone);
+            expectedSteps.push_back(to);
+            break;
+        }
+        default: break;
+        }
         switch (row.answers) {
         case Answers::correctLetters: press(letter, now, now + 30); break;
         case Answers::wrongLetters:
@@ -200,14 +219,27 @@ TEST_P(TempoRow, NothingLostBoundedAndAtRestSoonAfter) {
     default: break;
     }
 
-    if (row.perSecond > 2 || row.answers == Answers::mix) return;
-    // Nothing overlaps at this pace: the timings are those of a single answer, every time.
+    if (row.answers == Answers::mix) return;
+    // At every pace each note ends before the next begins, the notes come in the order of the
+    // beats, and every beat moves the drill to its own next question, no more and no less.
     const Notes notes = t.midi.notes();
     std::vector<Span> sounded;
+    std::vector<int> order;
     for (std::size_t i = 0; i + 1 < notes.size(); i += 2) {
         ASSERT_TRUE(notes[i].on && !notes[i + 1].on && notes[i].note == notes[i + 1].note) << "notes overlap";
-        if (notes[i].at >= from) sounded.push_back({notes[i].at, notes[i + 1].at});
+        if (notes[i].at >= from) {
+            sounded.push_back({notes[i].at, notes[i + 1].at});
+            order.push_back(notes[i].note);
+        }
     }
+    EXPECT_EQ(order, expectedOrder);
+    std::vector<int> stepsTo;
+    for (const auto& [at, q] : timeline.steps)
+        if (at >= from) stepsTo.push_back(q);
+    EXPECT_EQ(stepsTo, expectedSteps);
+
+    if (row.perSecond > 2) return;
+    // Nothing overlaps at this pace: the timings are those of a single answer, every time.
     std::vector<Span> expectNotes, expectGreen, expectRed;
     std::vector<Ms> expectSteps;
     const Ms tickMs = 50;

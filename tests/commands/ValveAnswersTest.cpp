@@ -248,12 +248,12 @@ TEST(ValveAnswer, RepeatOfStillHeldOpenerAnswersTheNewQuestion) {
     EXPECT_EQ(s.wrongCount, 0);
     EXPECT_EQ(s.currentQuestion, 3);
     EXPECT_GE(t.app.deepestNesting, 2); // the repeat ran inside the first answer
-    // Key-up of 2 pumped at T + 210, seen after that wait; the repeat at T + 300 is pumped at
-    // T + 310 and judged at T + 320; 1 let go at T + 2000 is seen at T + 2020.
+    // Key-up of 2 pumped at T + 210, seen after that wait; the repeat at T + 300 ends the lamp's
+    // tick as it comes and is judged at T + 310; 1 let go at T + 2000 is seen at T + 2010.
     const std::vector<RecordingMidi::Note> expected{{T + 10, a3.note, true},
                                                     {T + 260, a3.note, false},
-                                                    {T + 320, aSharp3.note, true},
-                                                    {T + 2020, aSharp3.note, false}};
+                                                    {T + 310, aSharp3.note, true},
+                                                    {T + 2010, aSharp3.note, false}};
     EXPECT_EQ(t.midi.notes(), expected);
     EXPECT_TRUE(allValvesUp(t));
 }

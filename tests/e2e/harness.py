@@ -50,7 +50,8 @@ def check(cond, what):
 class Display:
     """A private Xvfb server, and optionally a PulseAudio server with a null output."""
 
-    def __init__(self, sound=False):
+    def __init__(self, sound=False, screen="1024x768x24"):
+        self.screen = screen
         self.tmp = tempfile.mkdtemp(prefix="lirabel-e2e-")
         self.procs = []
         self.env = dict(os.environ)
@@ -70,7 +71,7 @@ class Display:
         # servers starting at the same moment. -noreset: by default the server resets when its last
         # client leaves, and a program started in that moment cannot connect.
         read_end, write_end = os.pipe()
-        p = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -145,8 +146,11 @@ class Display:
 class Program:
     """The built program, copied into a folder of its own so that its Lirabel.ini lives there."""
 
-    def __init__(self, display, binary, ini=None):
+    def __init__(self, display, binary, ini=None, env=None):
+        """`env`: variables the program alone gets on top of the display's (a locale, a font
+        configuration, a scale factor); the tools that drive it keep the display's own."""
         self.d = display
+        self.env = dict(display.env, **(env or {}))
         self.folder = tempfile.mkdtemp(dir=display.tmp, prefix="app-")
         self.exe = os.path.join(self.folder, "lirabel")
         shutil.copy2(binary, self.exe)
@@ -157,8 +161,28 @@ class Program:
         self.proc = None
         self.window = None
 
-    def start(self):
-        self.proc = subprocess.Popen([self.exe], env=self.d.env, cwd=self.folder)
+    def start(self, by_pid=False):
+        """`by_pid`: find the window by its process rather than its caption, which a tool reads
+        from the legacy title property (under LANG=C that holds no Japanese)."""
+        self.proc = subprocess.Popen([self.exe], env=self.env, cwd=self.folder)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            which = ["--pid", str(self.proc.pid)] if by_pid else ["--name", "リラベル"]
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", *which],
+                                 env=self.d.env, capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                time.sleep(0.5)  # let the first frames paint
+                return
+            check(self.proc.poll() is None, f"the program ended at start-up with status {self.proc.returncode}")
+            time.sleep(0.05)
+        raise Failure("the window did not appear")
+
+    def start_as(self, argv, env=None, **popen):
+        """Starts the program by another command line (runuser, nohup, a shell's trap) with its
+        own environment; returns once its window is shown. Pass stderr=subprocess.PIPE to keep
+        what it says."""
+        self.proc = subprocess.Popen(argv, env=env or self.d.env, cwd=self.folder, **popen)
         deadline = time.time() + 20
         while time.time() < deadline:
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "リラベル"],
@@ -178,6 +202,15 @@ class Program:
     def pixel(self, xy):
         out = self.probe("pixel", self.window, str(xy[0]), str(xy[1])).split()
         return tuple(int(v) for v in out)
+
+    def picture(self):
+        """The window's pixels: (width, height, RGB bytes row by row)."""
+        path = os.path.join(self.folder, "shot.ppm")
+        self.probe("shot", self.window, path)
+        with open(path, "rb") as f:
+            magic, size, _depth, data = f.read().split(b"\n", 3)
+        width, height = (int(v) for v in size.split())
+        return width, height, data
 
     def size(self):
         return tuple(int(v) for v in self.probe("size", self.window).split())

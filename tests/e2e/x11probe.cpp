@@ -4,8 +4,12 @@
 //   x11probe pixel WINDOW X Y ...  print "R G B" of each point, in the window's own coordinates
 //   x11probe size WINDOW           print the window's width and height
 //   x11probe shot WINDOW FILE      write the window's picture to FILE as a binary PPM
+//   x11probe watch WINDOW X Y MS   print "ready", then, once the point's colour changes, the
+//                                  monotonic clock's seconds at which it was first seen changed
+//                                  ("timeout" after MS milliseconds)
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,38 @@ int pixels(xcb_connection_t* c, xcb_window_t w, int argc, char** argv) {
     return 0;
 }
 
+bool pixelAt(xcb_connection_t* c, xcb_window_t w, int16_t x, int16_t y, uint8_t (&bgr)[3]) {
+    Reply<xcb_get_image_reply_t> img(
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, x, y, 1, 1, ~0u), nullptr),
+        &std::free);
+    if (!img) return false;
+    std::memcpy(bgr, xcb_get_image_data(img.get()), 3);
+    return true;
+}
+
+int watch(xcb_connection_t* c, xcb_window_t w, char** argv) {
+    const auto x = static_cast<int16_t>(std::atoi(argv[0]));
+    const auto y = static_cast<int16_t>(std::atoi(argv[1]));
+    const auto timeout = std::chrono::milliseconds(std::atoi(argv[2]));
+    uint8_t first[3], now[3];
+    if (!pixelAt(c, w, x, y, first)) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < timeout) {
+        if (!pixelAt(c, w, x, y, now)) return 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(int{now[i]} - int{first[i]}) > 40) {
+                const auto seen = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("%.6f\n", std::chrono::duration<double>(seen).count());
+                return 0;
+            }
+        }
+    }
+    std::printf("timeout\n");
+    return 0;
+}
+
 int size(xcb_connection_t* c, xcb_window_t w) {
     Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
     if (!g) return 1;
@@ -82,7 +118,8 @@ int shot(xcb_connection_t* c, xcb_window_t w, const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11probe close|pixel|size|shot WINDOW [X Y ... | FILE]\n");
+        std::fprintf(stderr,
+                     "usage: x11probe close|pixel|size|shot|watch WINDOW [X Y ... | FILE | X Y MS]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -93,6 +130,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "pixel") == 0) rc = pixels(c, w, argc - 3, argv + 3);
     if (std::strcmp(argv[1], "size") == 0) rc = size(c, w);
     if (std::strcmp(argv[1], "shot") == 0 && argc > 3) rc = shot(c, w, argv[3]);
+    if (std::strcmp(argv[1], "watch") == 0 && argc > 5) rc = watch(c, w, argv + 3);
     xcb_disconnect(c);
     return rc;
 }

@@ -2,6 +2,7 @@
 #include "Soak.h"
 
 #include "FakePlatform.h"
+#include "commands/CommandWaits.h"
 #include "commands/Dispatch.h"
 #include "options/StartupShutdown.h"
 
@@ -31,6 +32,10 @@ struct Oracle {
     long correct = 0;
     long wrong = 0;
     int resetsPending = 0; // Esc resets whose flash has not ended yet
+    // Chord windows opened and not yet judged: each ends in exactly one judgement, right or wrong,
+    // within its polls. Those open when the counters were emptied may have been judged before.
+    int chordsPending = 0;
+    int chordsMaybeJudged = 0;
 };
 
 class Storm {
@@ -50,7 +55,8 @@ public:
             using Kind = FakeEvents::Delivery::Kind;
             if (d.kind == Kind::keyDown || d.kind == Kind::keyUp)
                 trace(t, d.kind == Kind::keyDown, d.code, d.repeat);
-            if ((d.kind == Kind::keyDown && !d.repeat) || (d.kind == Kind::mouseDown && d.code == 1))
+            if ((d.kind == Kind::keyDown && !d.repeat && namesCommand(t.app, d.code)) ||
+                (d.kind == Kind::mouseDown && d.code == 1))
                 ++result_.pressesDelivered;
             sync(t);
             enter(t, d);
@@ -76,7 +82,6 @@ public:
         Ms now = 1'000;
         while (now < end && result_.failure.empty()) {
             const Ms burstEnd = now + pick(3'000, static_cast<int>(longestBurstMs_));
-            uncheckedBurst_ = false;
             holds_.clear();
             t.app.deepestNesting = 0;
             const Ms lastInput = scheduleBurst(t, now, burstEnd);
@@ -169,20 +174,36 @@ private:
     void resetOracle() {
         oracle_.correct = 0;
         oracle_.wrong = 0;
+        forgetChords();
     }
 
-    // Compares the counters with the oracle; a valve answer lands after its chord window, so while
-    // one may be pending the oracle just follows the counters.
+    void forgetChords() {
+        oracle_.chordsMaybeJudged += oracle_.chordsPending;
+        oracle_.chordsPending = 0;
+    }
+
+    // Compares the counters with the oracle. A valve answer lands after its chord window, right
+    // or wrong by the chord the keys made: while windows are open the counters may each have risen
+    // by their judgements, no more.
     void sync(TestApp& t) {
         const DrillState& s = t.app.state;
         if (s.correctCount == oracle_.correct && s.wrongCount == oracle_.wrong) return;
         if (oracle_.resetsPending > 0 && s.correctCount == 0 && s.wrongCount == 0) {
-            oracle_ = Oracle{0, 0, oracle_.resetsPending - 1};
+            oracle_.correct = 0;
+            oracle_.wrong = 0;
+            --oracle_.resetsPending;
+            forgetChords();
             return;
         }
-        if (uncheckedBurst_) {
+        const long rightRise = s.correctCount - oracle_.correct, wrongRise = s.wrongCount - oracle_.wrong;
+        const int open = oracle_.chordsPending + oracle_.chordsMaybeJudged;
+        if (rightRise >= 0 && wrongRise >= 0 && rightRise + wrongRise <= open) {
             oracle_.correct = s.correctCount;
             oracle_.wrong = s.wrongCount;
+            int judged = static_cast<int>(rightRise + wrongRise);
+            const int fromMaybe = std::min(judged, oracle_.chordsMaybeJudged);
+            oracle_.chordsMaybeJudged -= fromMaybe;
+            oracle_.chordsPending -= judged - fromMaybe;
             return;
         }
         std::ostringstream out;
@@ -197,7 +218,11 @@ private:
                         static_cast<long long>(t.events.now()), down ? "down" : "up", code, repeat ? "r" : "",
                         t.app.state.currentQuestion, t.app.state.questionCount, t.app.state.inputReady,
                         t.app.state.correctCount, t.app.state.wrongCount, oracle_.correct, oracle_.wrong,
-                        t.app.nesting, t.app.waits.heldBack.size());
+                        t.app.nesting, heldBackCount(t.app));
+    }
+
+    static bool valveUp(const DrillState& s, int valve) {
+        return valve == 0 ? s.valve0Up : valve == 1 ? s.valve1Up : valve == 2 ? s.valve2Up : s.valve3Up;
     }
 
     // What the drill must do with a command that reaches its gate, judged from the state it sees.
@@ -211,8 +236,9 @@ private:
         } else if (code == 27 && isButtonAvailable(t.app.form, LabelButton::reset)) {
             ++oracle_.resetsPending;
         } else if (((code >= 48 && code <= 51) || (code >= 96 && code <= 99)) && s.inputReady &&
-                   t.app.form.option1Selected() == 2 && s.currentQuestion > 0) {
-            uncheckedBurst_ = true;
+                   t.app.form.option1Selected() == 2 && s.currentQuestion > 0 && s.chordReady &&
+                   valveUp(s, code >= 96 ? code - 96 : code - 48)) {
+            ++oracle_.chordsPending; // this key opens a chord window
         }
     }
 
@@ -220,7 +246,7 @@ private:
     void checkQuiet(TestApp& t, const char* when) {
         const std::string at = std::string(" ") + when;
         if (t.app.nesting != 0) failAt(t, "a command still runs" + at);
-        if (!t.app.waits.heldBack.empty()) failAt(t, "an event is still held back" + at);
+        if (heldBackCount(t.app) != 0) failAt(t, "an event is still held back" + at);
         if (!t.midi.sounding().empty()) failAt(t, "a note still sounds" + at);
         if (lampLit(t.app.form, Lamp::green) || lampLit(t.app.form, Lamp::red))
             failAt(t, "a lamp is still lit" + at);
@@ -369,8 +395,10 @@ private:
               s.valve3Up && s.chordReady))
             failAt(t, "a flag of the drill state is left false");
         sync(t);
+        if (oracle_.chordsPending != 0) failAt(t, "a chord window opened and was never judged");
         oracle_.resetsPending = 0; // every flash has ended
-        if (!uncheckedBurst_) ++result_.counterChecks;
+        oracle_.chordsPending = oracle_.chordsMaybeJudged = 0;
+        ++result_.counterChecks;
     }
 
     void formUnloadCheck(TestApp& t);
@@ -387,7 +415,6 @@ private:
     Ms longestBurstMs_;
     Lirabel* app_ = nullptr;
     Oracle oracle_;
-    bool uncheckedBurst_ = false;
     std::vector<Frame> stack_;
     struct Gate {
         int code;

@@ -9,7 +9,7 @@ namespace lirabel::test {
 struct SoakResult {
     std::int64_t virtualMs = 0;
     int deepestNesting = 0;
-    long pressesDelivered = 0; // fresh key-downs and left presses on the labels
+    long pressesDelivered = 0; // fresh key-downs that name a command, and left presses on the labels
     long pressesHandled = 0;   // those that reached their command's gate
     long events = 0;
     long restChecks = 0;

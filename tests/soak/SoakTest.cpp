@@ -70,7 +70,8 @@ TEST_P(KeyBurst, SettlesSoonAfterTheLastKey) {
     t.load();
     long delivered = 0;
     t.events.beforeEach = [&](const lirabel::test::FakeEvents::Delivery& d) {
-        delivered += d.kind == lirabel::test::FakeEvents::Delivery::Kind::keyDown && !d.repeat;
+        delivered += d.kind == lirabel::test::FakeEvents::Delivery::Kind::keyDown && !d.repeat &&
+                     lirabel::test::namesCommand(t.app, d.code);
     };
     t.events.holdKey(39, 0, 20);
     std::mt19937 rng(7);

@@ -62,8 +62,15 @@ void FakeEvents::at(Ms time, std::function<void()> event) {
 }
 
 void FakeEvents::playNote(HeardSource source, int note, Ms down, Ms up) {
-    at(down, [this, source, note] { playNoteDown(*app_, source, note); });
+    reportNoteOn(source, note, down);
     at(up, [this, source, note] { playedNoteUp(*app_, source, note); });
+}
+
+void FakeEvents::reportNoteOn(HeardSource source, int note, Ms when) {
+    at(when, [this, source, note] {
+        if (playedNoteDown(*app_, source, note))
+            at(now_, [this, source, note] { dispatchPlayed(*app_, source, note); });
+    });
 }
 
 void FakeEvents::applyDue() {
@@ -114,10 +121,32 @@ void FakeEvents::waitMs(int ms) {
     forgetSnapshot();
 }
 
+int FakeEvents::waitForInput(int ms) {
+    const Ms end = now_ + ms;
+    // Events are handled as their time comes during the wait, as the window's event loop does;
+    // the first key or mouse event ends it, and so does the window closing. One due at the wait's
+    // very end is left to the pump that follows, as it is after a plain wait.
+    while (nextToDeliver_ < events_.size() && events_[nextToDeliver_].at < end) {
+        const Ms at = std::max(now_, events_[nextToDeliver_].at);
+        if (onWait && at > now_) onWait(now_, static_cast<int>(at - now_));
+        now_ = at;
+        const long inputsBefore = inputsDelivered_;
+        forgetSnapshot();
+        deliverDue();
+        forgetSnapshot();
+        if (inputsDelivered_ != inputsBefore || (app_ && app_->closed)) return static_cast<int>(end - at);
+    }
+    if (onWait && end > now_) onWait(now_, static_cast<int>(end - now_));
+    now_ = end;
+    forgetSnapshot();
+    return 0;
+}
+
 void FakeEvents::deliver(Event& e) {
     if (!app_ || app_->closed) return;
     const Delivery d{e.kind, e.code, e.repeat, e.button, e.at};
     if (beforeEach) beforeEach(d);
+    if (e.kind != Kind::call) ++inputsDelivered_;
     // Every event that reaches the window ends the poll pass it interrupts.
     forgetSnapshot();
     switch (e.kind) {
@@ -141,6 +170,7 @@ void FakeEvents::deliverDue() {
 }
 
 void FakeEvents::pumpEvents() {
+    if (onPump) onPump();
     forgetSnapshot();
     deliverDue();
     forgetSnapshot();
@@ -154,6 +184,20 @@ void FakeEvents::runUntilIdle(Ms until) {
         deliverDue();
     }
     if (until > now_) now_ = until;
+}
+
+bool namesCommand(const Lirabel& app, int code) {
+    switch (code) {
+    case key::right:
+    case key::left:
+    case key::up:
+    case key::down:
+    case key::space:
+    case key::esc: return true;
+    default:
+        if (code >= key::letterA && code <= key::letterH) return true;
+        return key::isValveKey(code) && app.form.option1Selected() == 2;
+    }
 }
 
 platform::MidiHandle RecordingMidi::openDefault() {

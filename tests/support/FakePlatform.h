@@ -6,6 +6,10 @@
 // current virtual time, pumpEvents delivering the events whose time has come, nested, through the
 // same entry points the real window calls.
 //
+// A wait for input handles the events as their time comes, as the window's event loop does, and
+// ends at the first key or mouse event (or the window closing) with how much of it was left;
+// other events (at(), a device's played notes) run in it without ending it.
+//
 // It is as unkind as an X server: a held key auto-repeats at the server's delay and rate (a repeat
 // can land in any wait, the very last one before the release included, and is handled only after
 // the key is up), and keyIsDown answers from one snapshot of the whole keyboard that lives exactly
@@ -28,6 +32,7 @@ public:
 
     bool keyIsDown(int code) override;
     void waitMs(int ms) override;
+    int waitForInput(int ms) override;
     void pumpEvents() override;
 
     // The context whose entry points the events reach.
@@ -52,6 +57,10 @@ public:
     // A note played on a device from `down` to `up` (a MIDI number: sounding for the microphone,
     // written for the MIDI keyboard), arriving on the event thread as the real device's notes do.
     void playNote(HeardSource source, int note, Ms down, Ms up);
+    // One report of a played note's start, the devices' way: the note's state is kept at `at`, and
+    // a fresh note's judgement is posted behind the events already due then. A second report of a
+    // note still down is one more of these.
+    void reportNoteOn(HeardSource source, int note, Ms at);
     // Any other window event (a click on a check box, option button, the window background).
     void at(Ms time, std::function<void()> event);
 
@@ -80,7 +89,10 @@ public:
     // handler it nested), at whatever depth (oracles and invariant checks).
     std::function<void(const Delivery&)> beforeEach;
     std::function<void(const Delivery&)> afterEach;
-    // Runs at the start of every wait, with the wait's start and length (a recorder of looks over time).
+    // Runs at the start of every pump, where the real window paints its model (a recorder of frames).
+    std::function<void()> onPump;
+    // Runs at the start of every wait, with the wait's start and length (a recorder of looks over
+    // time); a wait for input reports each stretch between the events it handles.
     std::function<void(Ms from, int ms)> onWait;
 
 private:
@@ -112,9 +124,14 @@ private:
     std::map<int, bool> down_; // live key state (code 1: the left button)
     Ms repeatDelay_ = 660;
     Ms repeatEvery_ = 40;
+    long inputsDelivered_ = 0; // key and mouse events handed to the window, for waits for input
     bool snapshotFresh_ = false;
     std::map<int, bool> snapshot_; // what keyIsDown answers from while fresh
 };
+
+// Whether a key-down of this code names a command on the staff on show: a row of the key table,
+// the digits only on the trumpet staff. The others do nothing and reach no gate.
+bool namesCommand(const Lirabel& app, int code);
 
 struct MidiRecord {
     FakeEvents::Ms at;

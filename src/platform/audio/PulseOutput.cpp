@@ -41,6 +41,7 @@ struct PulseOutput::Impl final : ServerLink {
     void connect() override;
     void disconnect() override;
     void cork(bool corked) override;
+    void startNoteNow() override;
 
     // Makes the stream anew, parked or playing, and lets the old one go.
     void openStream(bool parked);
@@ -116,15 +117,35 @@ void PulseOutput::Impl::cork(bool corked) {
     openStream(corked);
 }
 
+void PulseOutput::Impl::startNoteNow() {
+    // The playing stream keeps blocks queued that were rendered before the note-on reached the
+    // synthesizer: a note started behind them would sound that much late. Two blocks rendered now
+    // are written where the server is reading, in place of the queue (the server asks for the rest
+    // at once); the ringing note's tail skips those few milliseconds, under the new note's attack.
+    if (parked || !stream || !streamOpened) return;
+    void* data = nullptr;
+    std::size_t n = 2 * static_cast<std::size_t>(options.frames) * frameBytes;
+    if (pa.pa_stream_begin_write(stream, &data, &n) < 0 || !data) return;
+    n -= n % frameBytes;
+    if (n == 0) {
+        pa.pa_stream_cancel_write(stream);
+        return;
+    }
+    render(static_cast<float*>(data), static_cast<int>(n / frameBytes));
+    pa.pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
+}
+
 pa_buffer_attr PulseOutput::Impl::bufferAttr(bool parked) const {
-    // Playing: two blocks, the server asks for one while the other plays. Parked: a fifth of a
+    // Playing: eight blocks, the server asks for one at a time. A note-on does not wait behind them
+    // (startNoteNow writes it where the server reads), so they cost no latency, and they carry the
+    // stream over 40 ms of a thread kept from running on a loaded machine. Parked: a fifth of a
     // second, so that a server left with the parked stream alone wakes about ten times a second (a
     // desktop server suspends such an idle device altogether), and a note after a silence is not
     // kept waiting for a long block of the server's to end.
     const auto block = static_cast<std::uint32_t>(options.frames * frameBytes);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = parked ? static_cast<std::uint32_t>(sampleRate / 5 * frameBytes) : 2 * block;
+    attr.tlength = parked ? static_cast<std::uint32_t>(sampleRate / 5 * frameBytes) : 8 * block;
     attr.prebuf = 0; // plays from the first block written: no wait for a full buffer after an uncork
     attr.minreq = block;
     attr.fragsize = static_cast<std::uint32_t>(-1);

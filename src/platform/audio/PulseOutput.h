@@ -17,7 +17,7 @@ public:
     struct Options {
         std::string server; // as libpulse takes it ("unix:/path"); empty: libpulse's own choice
         StreamControl::Timing timing;
-        int frames = 256; // the block the server asks for; twice that is buffered
+        int frames = 256; // the block the server asks for; eight are buffered
     };
 
     // Null when libpulse is not installed or its thread cannot start. `report` is called once, on

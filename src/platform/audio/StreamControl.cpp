@@ -72,7 +72,11 @@ void StreamControl::rendered(Ms now, bool sounding) {
 void StreamControl::noteOn(Ms now) {
     if (state_ == StreamState::closed) return;
     lastSound_ = now;
-    if (state_ == StreamState::corked) run();
+    if (state_ == StreamState::corked) {
+        run();
+    } else if (state_ == StreamState::running && taken_) {
+        link_.startNoteNow();
+    }
 }
 
 void StreamControl::timer(Ms now) {

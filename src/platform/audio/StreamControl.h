@@ -17,6 +17,10 @@ public:
     // A corked stream asks for no data, so neither side does any audio work; uncorking starts
     // from an empty buffer, so the first note is not queued behind old silence.
     virtual void cork(bool corked) = 0;
+    // A note-on came while the stream runs: what the server holds queued is replaced from the
+    // point it is playing, so the note starts within the current period instead of behind the
+    // queue. A link that cannot do that leaves the queue as it is.
+    virtual void startNoteNow() {}
 };
 
 enum class StreamState {

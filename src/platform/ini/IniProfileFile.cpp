@@ -5,6 +5,7 @@
 #include "platform/ini/IniText.h"
 #include "platform/ini/ProfileDisk.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace lirabel::platform {
@@ -48,13 +49,13 @@ std::string IniProfileFile::readString(const std::string& section, const std::st
         const std::string path = paths_().read;
         if (path.empty()) return fallback;
         if (batches_ == 0) {
-            const ini::FileText file = ini::readFileText(path);
+            const ini::FileText file = readUsable(path);
             if (file.state != ini::FileText::State::ok) return fallback;
             return ini::lookup(file.text, section, key).value_or(fallback);
         }
         if (!reading_ || reading_->path != path) {
             reading_.reset();
-            ini::FileText file = ini::readFileText(path);
+            ini::FileText file = readUsable(path);
             const bool usable = file.state == ini::FileText::State::ok;
             reading_ = std::make_unique<Reading>(Reading{path, usable, ini::Document(std::move(file.text))});
         }
@@ -65,13 +66,33 @@ std::string IniProfileFile::readString(const std::string& section, const std::st
     }
 }
 
-std::unique_ptr<IniProfileFile::Writing> IniProfileFile::startWriting() const {
+void IniProfileFile::tellOnce(const std::string& path, const std::string& why) {
+    if (told_.count(path) != 0) return;
+    told_.insert(path);
+    std::fprintf(stderr, "lirabel: %s is neither read nor written: %s\n", path.c_str(), why.c_str());
+}
+
+ini::FileText IniProfileFile::readUsable(const std::string& path) {
+    const ini::ResolvedPath resolved = ini::resolveLinks(path);
+    if (!resolved.refused.empty()) {
+        tellOnce(path, resolved.refused);
+        return ini::FileText{ini::FileText::State::unusable, {}, 0};
+    }
+    return ini::readFileText(resolved.path);
+}
+
+std::unique_ptr<IniProfileFile::Writing> IniProfileFile::startWriting() {
     auto w = std::make_unique<Writing>();
     const ProfilePaths paths = paths_();
     if (paths.write.empty()) return w;
     // The file itself, not a link to it: the link stays, its target gets the new text.
-    w->path = ini::followLinks(paths.write);
-    w->throughLink = w->path != paths.write;
+    const ini::ResolvedPath resolved = ini::resolveLinks(paths.write);
+    if (!resolved.refused.empty()) {
+        tellOnce(paths.write, resolved.refused);
+        return w;
+    }
+    w->path = resolved.path;
+    w->throughLink = resolved.throughLink;
     ini::FileText file = ini::readFileText(w->path);
     // A file that cannot be read cannot be rewritten without losing what it holds, and one the
     // user may not write has been locked on purpose. A file with no write bit at all (chmod a-w)
@@ -79,10 +100,17 @@ std::unique_ptr<IniProfileFile::Writing> IniProfileFile::startWriting() const {
     if (file.state == ini::FileText::State::unusable) return w;
     const bool locked = (file.mode & 0222) == 0 || !ini::writableByUser(w->path);
     if (file.state == ini::FileText::State::ok && locked) return w;
+    // A link whose target is not there yet makes it only in a folder of the user's own that
+    // exists: where the link points is someone's choice, and it may not be ours.
+    if (file.state == ini::FileText::State::missing && w->throughLink &&
+        !ini::ownFolder(ini::folderOf(w->path))) {
+        tellOnce(paths.write, "its link points into a folder that is missing or not the user's own");
+        return w;
+    }
     w->state = file.state;
     w->mode = file.state == ini::FileText::State::ok ? file.mode : 0644;
     if (file.state == ini::FileText::State::missing && !paths.read.empty() && paths.read != paths.write) {
-        ini::FileText old = ini::readFileText(paths.read);
+        ini::FileText old = readUsable(paths.read);
         if (old.state == ini::FileText::State::ok) file.text = std::move(old.text);
     }
     w->document = ini::Document(std::move(file.text));
@@ -118,9 +146,11 @@ void IniProfileFile::store() noexcept {
     const bool missing = w->state == ini::FileText::State::missing;
     if (!missing && !w->document.changed()) return;
     try {
-        if (missing) ini::makeParentFolders(w->path);
-        // A linked-in file whose folder is closed to us cannot be replaced, only overwritten.
-        if (!missing && w->throughLink && !ini::writableByUser(ini::folderOf(w->path))) {
+        // The folders of the user's own file are made; a link's target was checked to have one.
+        if (missing && !w->throughLink) ini::makeParentFolders(w->path);
+        // A file whose folder is closed to us (a read-only folder, a file linked in from one)
+        // cannot be replaced, only overwritten.
+        if (!missing && !ini::writableByUser(ini::folderOf(w->path))) {
             ini::rewriteInPlace(w->path, w->document.text());
             return;
         }

@@ -5,9 +5,14 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace lirabel::platform {
+
+namespace ini {
+struct FileText;
+}
 
 // The file reads come from and the file writes go to. They differ while an old file is still
 // read from where the program may no longer write; an empty path reads the defaults, or writes
@@ -21,8 +26,12 @@ struct ProfilePaths {
 // read and write, and at the first read and the first write of a batch. Writes replace the file
 // atomically (a new file written and flushed, then renamed over the old), so a crash or a full
 // disk never leaves it half written. A symbolic link is followed and its target replaced, so the
-// link stays a link; a target whose folder the user may not write (a file linked in from a
-// read-only place) is written through the link in place instead. A file the user may not write
+// link stays a link; a file whose folder the user may not write (a read-only folder, a file linked
+// in from one) is written in place instead, in one write of the whole text, then cut to its
+// length. Links are followed as the kernel's protected-symlinks rule would follow them: another
+// user's link in a shared sticky folder makes the file neither read nor written (the defaults
+// apply), said once on stderr, and a link's missing target is made only in an existing folder the
+// user owns. A file the user may not write
 // (a settings file locked with chmod a-w) is left as it is. The first write to a file that does
 // not exist yet starts from the text of the file read, so no line of it is lost on the way.
 //
@@ -46,13 +55,18 @@ public:
 private:
     struct Reading;
     struct Writing;
-    std::unique_ptr<Writing> startWriting() const;
+    std::unique_ptr<Writing> startWriting();
+    // The file at path, its links followed by the rule above.
+    ini::FileText readUsable(const std::string& path);
+    // Why a settings path is left alone, on stderr once for the run.
+    void tellOnce(const std::string& path, const std::string& why);
     void store() noexcept;
 
     std::function<ProfilePaths()> paths_;
     int batches_ = 0;
     std::unique_ptr<Reading> reading_; // the file read in this batch
     std::unique_ptr<Writing> writing_; // the writes held in this batch
+    std::set<std::string> told_;       // the paths whose refusal stderr has been told
 };
 
 } // namespace lirabel::platform

@@ -99,18 +99,42 @@ FileText readFileText(const std::string& path) {
     return result;
 }
 
-std::string followLinks(const std::string& path) {
-    std::string current = path;
+namespace {
+
+// The kernel's protected-symlinks rule for one link: a world-writable sticky folder lets its
+// links be followed only when the follower or the folder's owner owns them.
+bool linkMayBeFollowed(const std::string& link, const struct stat& linkStat) {
+    struct stat folder {};
+    if (::stat(folderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared) return true;
+    return linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+ResolvedPath resolveLinks(const std::string& path) {
+    ResolvedPath result{path, false, {}};
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        if (::lstat(result.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return result;
+        if (!linkMayBeFollowed(result.path, st)) {
+            result.refused = "a link owned by another user in a shared folder";
+            return result;
+        }
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+        const ssize_t n = ::readlink(result.path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return result;
         const std::string next(target.data(), static_cast<std::size_t>(n));
-        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+        result.path = next.front() == '/' ? next : folderOf(result.path) + "/" + next;
+        result.throughLink = true;
     }
-    return current;
+    return result;
+}
+
+bool ownFolder(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 bool writableByUser(const std::string& path) {

@@ -24,7 +24,20 @@ FileText readFileText(const std::string& path);
 // The file a path names once every symbolic link on the way to it is followed: a link's target
 // read relative to the link's own folder, the chain cut off after 40 links as the kernel does. A
 // link whose target does not exist yet gives that target, so a write creates it there.
-std::string followLinks(const std::string& path);
+//
+// A link is followed only where the kernel's protected-symlinks rule would follow it: in a folder
+// that everyone may write and that has the sticky bit (/tmp, a shared folder), only a link owned
+// by the user or by the folder's owner. Anyone else's link there could point us at any file of
+// ours; such a path is `refused`, with the reason, and must be neither read nor written.
+struct ResolvedPath {
+    std::string path;         // the file itself
+    bool throughLink = false; // at least one link was followed
+    std::string refused;      // why the path may not be used; empty when it may
+};
+ResolvedPath resolveLinks(const std::string& path);
+
+// The folder exists and belongs to the user: the only place a link's missing target may be made.
+bool ownFolder(const std::string& folder);
 
 // The user may write the file (the permission check of the real user, as a shell's test -w).
 bool writableByUser(const std::string& path);
@@ -34,7 +47,7 @@ void makeParentFolders(const std::string& path);
 
 // Writes text to a new file beside path (unique name, created exclusively, given mode), flushes
 // it to disk and renames it over path. On any failure the new file is removed and path is left as
-// it was. A symbolic link at path is itself replaced (followLinks first to replace its target).
+// it was. A symbolic link at path is itself replaced (resolveLinks first to replace its target).
 bool replaceFileAtomically(const std::string& path, std::string_view text, mode_t mode);
 
 // The folder path lies in ("." for a bare name).

@@ -6,17 +6,23 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <bitset>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
 namespace lirabel::platform {
 
 struct QtEventPlatform::Impl {
+    using Clock = std::chrono::steady_clock;
     std::unique_ptr<x11::X11KeyState> live;
+    // While a wait for input runs: when the first key or mouse event reached the window.
+    bool waitingForInput = false;
+    std::optional<Clock::time_point> inputAt;
     std::bitset<256> trackedKeys;
     bool trackedLeftButton = false;
     std::function<void()> beforePump;
@@ -59,6 +65,39 @@ void QtEventPlatform::waitMs(int ms) {
     impl_->forget();
 }
 
+int QtEventPlatform::waitForInput(int ms) {
+    using Clock = Impl::Clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    // A handler run by this wait may wait in turn; the outer wait keeps what it had seen, and also
+    // counts a key that reached the window during the inner one.
+    const bool outerWaiting = impl_->waitingForInput;
+    const std::optional<Clock::time_point> outerInput = impl_->inputAt;
+    impl_->inputAt.reset();
+    impl_->waitingForInput = true;
+    // The event loop sleeps until the timer's deadline or the next event of any kind, and runs
+    // it; only a key or mouse event ends the wait before its time.
+    QTimer deadlineTimer;
+    deadlineTimer.setTimerType(Qt::PreciseTimer);
+    deadlineTimer.setSingleShot(true);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (impl_->inputAt || left.count() <= 0) break;
+        if (left < std::chrono::milliseconds(1)) {
+            std::this_thread::sleep_for(left); // below the timer's grain
+            break;
+        }
+        deadlineTimer.start(static_cast<int>(left.count() / 1000));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const std::optional<Clock::time_point> seen = impl_->inputAt;
+    impl_->waitingForInput = outerWaiting;
+    impl_->inputAt = outerInput ? outerInput : seen;
+    impl_->forget();
+    if (!seen) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - *seen);
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 void QtEventPlatform::pumpEvents() {
     if (impl_->beforePump) impl_->beforePump();
     impl_->forget();
@@ -71,6 +110,7 @@ void QtEventPlatform::pumpEvents() {
 
 void QtEventPlatform::endPollPass() {
     impl_->forget();
+    if (impl_->waitingForInput && !impl_->inputAt) impl_->inputAt = Impl::Clock::now();
 }
 
 void QtEventPlatform::trackKey(int code, bool down) {

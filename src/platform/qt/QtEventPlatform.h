@@ -11,7 +11,8 @@ namespace lirabel::platform {
 // The real event seam. keyIsDown asks the X server for the live keyboard and pointer state where
 // the display is X11, and otherwise answers from the state the window reports through trackKey /
 // trackLeftButton (auto-repeat ignored). waitMs blocks the event thread; pumpEvents runs every
-// pending window event, nested handlers included.
+// pending window event, nested handlers included; waitForInput runs the window's events as they
+// come and returns once a key or mouse event has reached the window (endPollPass) or the time is up.
 //
 // One reply of the server answers the polls of one pass: it is taken at the first poll after a
 // wait, a pump or an event reaching the window, and never lives past any of them, so a command
@@ -25,10 +26,12 @@ public:
 
     bool keyIsDown(int code) override;
     void waitMs(int ms) override;
+    int waitForInput(int ms) override;
     void pumpEvents() override;
 
-    // A key or mouse event has reached the window: the poll pass it interrupts is over. The window
-    // calls this before it hands the event to any command.
+    // A key or mouse event has reached the window: the poll pass it interrupts is over, and a wait
+    // for input ends once the event has been handled. The window calls this before it hands the
+    // event to any command.
     void endPollPass();
 
     // Key and button state seen in the window's own events, for displays with no live query.

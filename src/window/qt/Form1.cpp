@@ -23,6 +23,7 @@
 #include "window/qt/WindowIcon.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -292,13 +293,19 @@ void Form1::preview(QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(event);
+        // While a menu is open its keys are its own. An X server hands them to the menu's window;
+        // a Wayland compositor keeps the keyboard with this one, so they arrive here first, and
+        // Qt passes them on to the menu. They are still followed as held keys: their releases
+        // come here whether the menu is open or not.
+        const bool forMenu = QApplication::activePopupWidget() != nullptr;
         if (isMenuKey(key)) {
-            if (!key.isAutoRepeat()) openMenuFromKeyboard();
+            if (!key.isAutoRepeat() && !forMenu) openMenuFromKeyboard();
             return;
         }
         const int code = platform::virtualKeyCode(key);
         if (code == 0) return;
         if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
+        if (forMenu) return;
         // Repeats go to the dispatcher too, marked, so it can tell them from presses.
         dispatchKey(app_, code, key.isAutoRepeat() ? KeyPress::repeat : KeyPress::fresh);
         syncFromModel();

@@ -33,6 +33,7 @@ QLabel* textLabel(QWidget& parent, const QString& name, QRect place, Qt::Alignme
     // Text hangs from the top of its label, as the layout's heights assume: a caption and its key
     // hint then both sit inside their button's frame.
     label->setAlignment(align | Qt::AlignTop);
+    keepCaptionInside(*label);
     return label;
 }
 
@@ -92,6 +93,15 @@ LabelButtonWidgets labelButton(QWidget& parent, const ButtonPlaces& places) {
         b.labels[b.count++] = textLabel(parent, indexed(places.name, 2), places.hint, Qt::AlignHCenter);
     if (places.button == LabelButton::back || places.button == LabelButton::next)
         b.labels[1]->setFont(arrowFont());
+    // The caption and the hint overhang the frame and each other: each one's text stays inside the
+    // frame's border, and the caption's above the hint.
+    QRect inside = places.frame.adjusted(1, 1, -1, -1);
+    if (!places.hint.isEmpty()) inside.setBottom(places.hint.top() - 1);
+    keepCaptionInside(*b.labels[1], (inside & places.caption).translated(-places.caption.topLeft()));
+    if (!places.hint.isEmpty()) {
+        inside = places.frame.adjusted(1, 1, -1, -1);
+        keepCaptionInside(*b.labels[2], (inside & places.hint).translated(-places.hint.topLeft()));
+    }
     for (int i = 0; i < b.count; ++i) b.labels[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     return b;
 }
@@ -111,6 +121,7 @@ QButtonGroup* optionGroup(QWidget& box, const char* name, const Choice (&choices
         button->setObjectName(indexed(name, static_cast<int>(i)));
         button->setGeometry(choices[i].place);
         group->addButton(button, static_cast<int>(i));
+        keepCaptionInside(*button);
         buttons[i] = button;
     }
     return group;
@@ -186,6 +197,7 @@ Form1Controls buildForm1Controls(QWidget& window) {
         auto* box = new QCheckBox(&window);
         box->setObjectName(QStringLiteral("Check%1").arg(p.number));
         box->setGeometry(p.place);
+        keepCaptionInside(*box);
         c.check[static_cast<std::size_t>(p.number)] = box;
     }
 

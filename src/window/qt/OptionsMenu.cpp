@@ -10,11 +10,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleOption>
 
 namespace lirabel::window {
 
@@ -55,12 +59,65 @@ void KeyOnlyMenu::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
+// The window's style, except that a submenu's arrow is drawn with a palette that stays the same
+// object for the same colours. The style keeps each arrow it draws in the application's pixmap
+// cache under a key made from the identity of the palette it is given, and it draws the
+// highlighted item's arrow with a fresh copy of the palette each time: every opening of the menu
+// that highlights an item with a submenu (the keyboard's first Down does) would add new pixmaps and
+// keys that are never looked up again, and that the cache never lets go of. With one palette per
+// pair of colours the same arrow is found again, and the menu's memory stays flat.
+class StableArrowStyle final : public QProxyStyle {
+public:
+    explicit StableArrowStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) {
+        setParent(owner);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (!option || !isArrow(element)) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QStyleOption stable(*option);
+        stable.palette = paletteFor(option->palette);
+        QProxyStyle::drawPrimitive(element, &stable, painter, widget);
+    }
+
+private:
+    static bool isArrow(PrimitiveElement element) {
+        return element == PE_IndicatorArrowRight || element == PE_IndicatorArrowLeft ||
+               element == PE_IndicatorArrowUp || element == PE_IndicatorArrowDown;
+    }
+
+    // An arrow takes its colour from these roles; the rest of the palette is the window's.
+    const QPalette& paletteFor(const QPalette& given) const {
+        const QRgb text = given.color(QPalette::WindowText).rgba();
+        const QRgb button = given.color(QPalette::ButtonText).rgba();
+        const quint64 key = (quint64{text} << 32) | button;
+        auto found = palettes_.find(key);
+        if (found == palettes_.end()) {
+            QPalette palette = QApplication::palette();
+            palette.setColor(QPalette::WindowText, given.color(QPalette::WindowText));
+            palette.setColor(QPalette::ButtonText, given.color(QPalette::ButtonText));
+            found = palettes_.insert(key, palette);
+        }
+        return *found;
+    }
+
+    mutable QHash<quint64, QPalette> palettes_;
+};
+
+// One for the window, whatever the number of openings, so that its palettes are the same ones.
+QStyle& arrowStyle(QWidget& window) {
+    if (auto* style = window.findChild<StableArrowStyle*>(QString(), Qt::FindDirectChildrenOnly))
+        return *style;
+    return *new StableArrowStyle(&window);
+}
+
 // One radio item per option button of a group, in a submenu titled like the group's frame.
 template <std::size_t N>
 void addChoiceGroup(KeyOnlyMenu& menu, const QGroupBox& frame, const char* name,
                     const std::array<QRadioButton*, N>& buttons, const std::array<ToggleControl, N>& model,
                     int selected, bool closed, const std::function<void(int)>& choose) {
     auto* sub = new KeyOnlyMenu(frame.title(), &menu);
+    sub->setStyle(menu.style());
     sub->setObjectName(QStringLiteral("%1Menu").arg(QLatin1String(name)));
     menu.addMenu(sub);
     auto* group = new QActionGroup(sub);
@@ -84,6 +141,7 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
     auto* menu = new KeyOnlyMenu(&parent);
     menu->setObjectName(QStringLiteral("listenMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyle(&arrowStyle(parent));
     const Form& f = app.form;
 
     // The choices of the window, each acting through the same model call as its control's click.

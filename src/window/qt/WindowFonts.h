@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,19 @@ void installWindowFonts();
 // The rest of the caption, and its place, stay those of the control's own font. Nothing changes
 // for a caption without the sign.
 void keepFlatSignsNarrow(QWidget& control);
+
+// Draws the control's caption (a label's text, a box's or button's caption) at a smaller size where
+// the face in use would take its pixels past the control, or past `room` (in the control's own
+// coordinates) when that is given. The layout's own faces fit every caption at their sizes, so
+// their window is drawn as before; a face standing in for them may not (Noto's full-width kana, its
+// taller lines), and then only its size gives way. Flat signs are kept narrow as above.
+void keepCaptionInside(QWidget& control, QRect room = {});
+
+// The font `text` is drawn in by the above when it is laid out in `rect` with `flags` and must
+// stay in `room`: `font` itself, or the size of it at which the text fits. For text a control
+// draws itself.
+QFont captionFontWithin(const QFont& font, const QString& text, int flags, const QRect& rect,
+                        const QRect& room);
 
 // The layout's fonts, for the controls that name one.
 QFont arrowFont();    // "ＭＳ Ｐゴシック", 12 points

@@ -65,6 +65,7 @@ public:
         corked_ = c;
         firstAsk_ = now + askDelayMs;
     }
+    void startNoteNow() override { calls.push_back(stamp("note now")); }
 
     // Runs virtual time to `until`: scheduled answers, mood changes, the control's deadlines, and
     // the blocks a running stream is asked for, rendered with `sounding(t)` voices.
@@ -173,11 +174,14 @@ TEST(StreamControl, AServerSlowToAskAfterAnUncorkStillGetsTheNote) {
     EXPECT_EQ(r.server.calls, (Calls{"connect@0", "cork@4", "uncork@1000", "cork@4500"}));
 }
 
-TEST(StreamControl, NotesWhileRunningKeepTheStreamRunningWithoutTalkingToTheServer) {
+TEST(StreamControl, NotesWhileRunningStartAtOnceInPlaceOfWhatTheServerHoldsQueued) {
     Rig r;
-    for (Ms t = 1000; t <= 9000; t += 1000) r.noteAt(t); // a note a second, each silent at once
+    r.noteAt(1000);
+    r.noteAt(1002); // before the server's first request, which carries both notes anyway
+    for (Ms t = 2000; t <= 4000; t += 1000) r.noteAt(t); // a note a second, each silent at once
     r.server.runTo(30'000);
-    EXPECT_EQ(r.server.calls, (Calls{"connect@0", "cork@4", "uncork@1000", "cork@10500"}));
+    EXPECT_EQ(r.server.calls, (Calls{"connect@0", "cork@4", "uncork@1000", "note now@2000", "note now@3000",
+                                     "note now@4000", "cork@5500"}));
 }
 
 TEST(StreamControl, AServerThatGoesAwayIsTriedAgainUntilItIsBack) {

@@ -109,14 +109,18 @@ TEST(IniProfileFile, WriteFailingMidwayLeavesTheOldFileAndNoTempFile) {
     EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
 }
 
-// A folder or a file the user may not write: read as it is, never written, no file left behind.
-TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
+// A file the user may not write, in a folder open or closed to it: read as it is, never written,
+// no file left behind. A writable file in a read-only folder is written, in place.
+TEST(IniProfileFile, ReadOnlyFileIsReadButNeverWrittenAndReadOnlyFolderOnlyInPlace) {
     struct Lock {
         const char* name;
         mode_t folderMode;
         mode_t fileMode;
+        bool written;
     };
-    for (const Lock& lock : {Lock{"read-only folder", 0555, 0644}, Lock{"read-only file", 0755, 0444}}) {
+    for (const Lock& lock :
+         {Lock{"read-only folder", 0555, 0644, true}, Lock{"read-only file", 0755, 0444, false},
+          Lock{"read-only folder and file", 0555, 0444, false}}) {
         SCOPED_TRACE(lock.name);
         TempFolder tmp;
         asOrdinaryUser(tmp.path(), [&] {
@@ -131,10 +135,11 @@ TEST(IniProfileFile, ReadOnlyFolderAndReadOnlyFileAreReadButNeverWritten) {
             file.writeString("Config", "Option1", "4");
             file.writeString("Config", "New", "1");
 
-            EXPECT_EQ(readBytes(path), original);
+            EXPECT_EQ(readBytes(path),
+                      lock.written ? "; kept\n[Config]\nOption1=4\nNew=1\n[Other]\nx=1\n" : original);
             EXPECT_EQ(modeOf(path) & 07777, lock.fileMode);
             EXPECT_EQ(TempFolder::names(folder), std::vector<std::string>{"Lirabel.ini"});
-            EXPECT_EQ(file.readString("Config", "Option1", "0"), "2");
+            EXPECT_EQ(file.readString("Config", "Option1", "0"), lock.written ? "4" : "2");
             ::chmod(folder.c_str(), 0755);
         });
     }

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +115,43 @@ TEST(QtEventPlatformPump, NestedHandlersRunToTheirEndInsideThePump) {
 
     platform.pumpEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"outer begins", "inner", "outer ends"}));
+}
+
+// A wait for input runs the events as they come; a key or mouse event reaching the window (which
+// ends the poll pass) ends it with the time it had left, anything else leaves it to its end.
+TEST(QtEventPlatformWait, AKeyEventEndsTheWaitOnceHandled) {
+    QtEventPlatform platform;
+    std::vector<std::string> log;
+    Handler other([&] { log.push_back("repaint"); });
+    Handler key([&] {
+        platform.endPollPass(); // what the window does for every key and mouse event
+        log.push_back("key");
+    });
+    QTimer::singleShot(5, &other, [&] { other.post(); });
+    QTimer::singleShot(30, &key, [&] { key.post(); });
+    const auto start = std::chrono::steady_clock::now();
+    const int left = platform.waitForInput(5000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(log, (std::vector<std::string>{"repaint", "key"}));
+    EXPECT_GT(left, 2500) << "the wait went on after the key";
+    EXPECT_LE(left, 5000);
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+}
+
+TEST(QtEventPlatformWait, WithoutInputItLastsItsWholeTime) {
+    QtEventPlatform platform;
+    int others = 0;
+    Handler other([&] { ++others; });
+    QTimer::singleShot(5, &other, [&] { other.post(); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform.waitForInput(60), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    EXPECT_EQ(others, 1) << "other events run during the wait and do not end it";
+    // A key event seen outside a wait does not end the next one early.
+    platform.endPollPass();
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform.waitForInput(20), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(20));
 }
 
 class PaintCounter final : public QWidget {

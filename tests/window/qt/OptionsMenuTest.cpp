@@ -4,6 +4,8 @@
 // by its letter.
 #include "WindowTestSupport.h"
 
+#include "platform/qt/QtEventPlatform.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
@@ -197,6 +199,56 @@ TEST(KeyboardMenu, EachItemActsExactlyAsTheClickOnItsControl) {
     sound->trigger();
     closeMenus(chosen.w());
     EXPECT_EQ(snapshot(chosen), before);
+}
+
+// A Wayland compositor leaves the keyboard with the window while its menu is open: every key of
+// the menu is addressed to the window first, and Qt passes it on to the menu from there.
+TEST(KeyboardMenu, KeysAddressedToTheWindowWhileItIsOpenAreTheMenusOwn) {
+    WindowRun run(true);
+    run.form().setCheck(1, 0); // the staff empty, so Up would show the note
+    run.w().syncFromModel();
+    run.tap(Qt::Key_Right);
+    const Snapshot before = snapshot(run);
+    QMenu* menu = run.w().openMenuFromKeyboard();
+    ASSERT_NE(menu, nullptr);
+    for (int key : {Qt::Key_C, Qt::Key_E, Qt::Key_1, Qt::Key_Up, Qt::Key_Down, Qt::Key_Menu}) {
+        run.tap(key);
+        EXPECT_EQ(openMenu(run.w()), menu) << "the menu stays the one open after key " << key;
+    }
+    run.tap(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(run.w()), nullptr) << "Esc closes the menu";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(snapshot(run), before) << "no key of the menu reached the drill";
+
+    run.tap(Qt::Key_Up); // the menu gone, the drill's keys are the drill's again
+    EXPECT_NE(run.form().image1.picture, before.image1);
+}
+
+TEST(KeyboardMenu, AKeyLetGoInsideTheMenuIsNotLeftDown) {
+    platform::QtEventPlatform keyState;
+    if (keyState.liveQueries()) GTEST_SKIP() << "the display answers key state itself";
+    TestApp t;
+    t.load();
+    window::Form1 w(t.app, &keyState);
+    w.show();
+    auto send = [&](QEvent::Type type, int qtKey) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, QString());
+        QCoreApplication::sendEvent(w.windowHandle(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Space); // before the first note: plays nothing, but is held
+    ASSERT_TRUE(keyState.keyIsDown(key::space));
+    QMenu* menu = w.openMenuFromKeyboard();
+    ASSERT_NE(menu, nullptr);
+    send(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_FALSE(keyState.keyIsDown(key::space));
+    send(QEvent::KeyPress, Qt::Key_D); // pressed in the menu: held, though the drill never hears it
+    EXPECT_TRUE(keyState.keyIsDown(key::letterD));
+    send(QEvent::KeyPress, Qt::Key_Escape);
+    send(QEvent::KeyRelease, Qt::Key_Escape);
+    ASSERT_EQ(openMenu(w), nullptr);
+    send(QEvent::KeyRelease, Qt::Key_D); // let go after the menu closed
+    EXPECT_FALSE(keyState.keyIsDown(key::letterD));
+    EXPECT_EQ(t.app.state.wrongCount + t.app.state.correctCount, 0);
 }
 
 // A style that picks menu items by typed text, as some desktops' styles do.
