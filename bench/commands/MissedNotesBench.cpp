@@ -49,7 +49,7 @@ void BM_ScheduleCalls(benchmark::State& state) {
         missed.shown = i;
         noteMissedAnswer(missed, {200 + i, 65, 301, i, 0}, false);
     }
-    const QuestionRow asked{200 + tableSlots / 2, 65, 301, 0, 0};
+    const QuestionRow asked{200 + tableSlots / 2, 65, 301, tableSlots / 2, 0}; // one of the listed notes
     bool correct = false;
     for (auto _ : state) {
         noteMissedAnswer(missed, asked, correct);
