@@ -159,6 +159,10 @@
         <source>マイクの入力レベル</source>
         <translation>Microphone input level</translation>
     </message>
+    <message>
+        <source>%1、間違えた音をもう一度</source>
+        <translation>%1, a missed note again</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -372,6 +376,10 @@
         <source>階名＆Tp指</source>
         <comment>whole words</comment>
         <translation>Show the sol-fa syllable and the valves</translation>
+    </message>
+    <message>
+        <source>間違えた音をもう一度</source>
+        <translation>Missed notes again</translation>
     </message>
 </context>
 </TS>

@@ -83,9 +83,16 @@ struct Harness {
         // Sound each new question on its own; no note shown with it.
         profile.set("Config", "Check4", "1");
         profile.set("Config", "Check5", "0");
+        // LIRABEL_BENCH_MISSED_AGAIN=1: missed notes again ticked, its list holding every note of
+        // the set (none due, so each press still steps to a set question), for a side-by-side run.
+        const bool missedAgain = qEnvironmentVariableIntValue("LIRABEL_BENCH_MISSED_AGAIN") == 1;
+        if (missedAgain) profile.set("Practice", "MissedAgain", "1");
         form1.emplace(app, &events);
         events.setBeforePump([this] { form1->syncFromModel(); });
         lirabel::formLoad(app);
+        if (missedAgain)
+            for (int q = 1; q <= app.state.questionCount; ++q)
+                app.state.missed.notes.push_back({lirabel::rowOf(app.state.table, q), 0, INT64_MAX / 2});
         form1->syncFromModel();
         // The fake placement shows nothing; the window must be on screen to have its QWindow.
         form1->show();
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
     lirabel::window::installWindowFonts();
     Harness h;
     harness = &h;
-    label = QGuiApplication::platformName().toStdString() + (h.events.liveQueries() ? " live" : " tracked");
+    label = QGuiApplication::platformName().toStdString() + (h.events.liveQueries() ? " live" : " tracked") +
+            (h.app.form.practice.missedAgain ? " missed-again" : "");
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -105,7 +105,7 @@ void commandBack(Lirabel& app) {
     s.inputReady = false;
     setButtonLook(app.form, LabelButton::back, Look::pressed);
     refreshRevealButtons(app);
-    s.currentQuestion -= 1;
+    stepBackQuestion(app);
     showCurrentQuestion(app);
     if (s.currentQuestion >= 1 && s.soundReady && autoSoundEnabled(app))
         if (!navigationHold(app, key::left)) return;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace lirabel {
 
@@ -27,6 +29,8 @@ struct QuestionRow {
     std::int32_t namePicture;
     std::int32_t semitone;
     std::int32_t fingeringPicture; // 0 where a set writes no fingering
+
+    bool operator==(const QuestionRow&) const = default;
 };
 
 inline QuestionRow rowOf(const QuestionTable& table, int question) {
@@ -42,6 +46,22 @@ struct SoundState {
     platform::MidiHandle midiOut = 0; // opened output; 0 when none
 };
 
+// A note answered wrong that the drill asks again within this run (drill/MissedNotes.h).
+struct MissedNote {
+    QuestionRow row;
+    std::int32_t rightInARow = 0; // right answers since its last wrong one
+    std::int64_t dueAt = 0;       // the number of the showing it comes back at, or after
+};
+
+// Missed notes asked again: kept in memory only, cleared by every reset.
+struct MissedNotes {
+    std::vector<MissedNote> notes; // in the order they were first missed
+    std::int64_t shown = 0;        // questions shown since the reset, set and returning alike
+    // The missed note on show between two questions of the set, in place of the set's current
+    // question; currentQuestion still names the set question it follows.
+    std::optional<QuestionRow> returning;
+};
+
 // The one record every command shares (ModMain). Starts with every number 0 and every flag
 // false; initDrillState makes it ready.
 struct DrillState {
@@ -52,6 +72,7 @@ struct DrillState {
     std::int32_t correctCount = 0;
     std::int32_t wrongCount = 0;
     SoundState sound;
+    MissedNotes missed;
 
     bool inputReady = false; // a next, back, play or answer command may start
     bool navReady = false;   // next and back may start (cleared while a valve chord is in use)

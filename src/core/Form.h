@@ -64,6 +64,13 @@ struct DisplayChoice {
     bool changed = false;
 };
 
+// The context menu's practice choice that follows the learner within a run. `changed` records
+// that the user chose it in the menu during this run: only then are they written.
+struct PracticeChoice {
+    bool missedAgain = false; // a note answered wrong is asked again until it is answered right twice
+    bool changed = false;
+};
+
 // Plain model of every control of the main window. The logic works on this and never on a
 // widget; the real window draws it, the tests read it.
 //
@@ -97,6 +104,7 @@ struct Form {
 
     ListenMenu listen;
     DisplayChoice display;
+    PracticeChoice practice;
     // The note a wrong played answer was heard as, at its written pitch (a MIDI number), shown grey
     // on the staff while the red lamp is lit; nothing otherwise.
     std::optional<int> heardHead;

@@ -65,8 +65,10 @@ struct Lirabel {
     std::function<void(int code, bool starting)> commandObserver;
 };
 
-// The question on show; row 0, the blank display, before the first step.
+// The question on show; row 0, the blank display, before the first step. A missed note asked
+// again stands in for the set's question it follows.
 inline QuestionRow currentRow(const Lirabel& app) {
+    if (app.state.missed.returning) return *app.state.missed.returning;
     return rowOf(app.state.table, app.state.currentQuestion);
 }
 

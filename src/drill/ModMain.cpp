@@ -2,6 +2,7 @@
 #include "drill/ModMain.h"
 
 #include "core/Captions.h"
+#include "drill/MissedNotes.h"
 #include "drill/QuestionSets.h"
 #include "names/PictureIds.h"
 
@@ -22,6 +23,7 @@ int drawPosition(platform::RandomSource& random, int n) {
 void writeProgress(Lirabel& app) {
     app.form.label2.text =
         std::to_string(app.state.currentQuestion) + "/" + std::to_string(app.state.questionCount);
+    if (app.state.missed.returning) app.form.label2.text += returningMark;
 }
 
 void shuffleOrder(Lirabel& app) {
@@ -69,6 +71,7 @@ void resetDrill(Lirabel& app) {
     f.label3[1].text = std::to_string(s.wrongCount);
     f.image3[0].visible = false;
     f.image3[1].visible = false;
+    clearMissedNotes(s.missed);
     buildQuestionSet(app);
     f.image1.picture = s.table.notePicture[0];
     f.image4.picture = s.table.fingeringPicture[0];
@@ -91,6 +94,21 @@ void refreshRevealButtons(Lirabel& app) {
 
 void advanceQuestion(Lirabel& app) {
     auto& s = app.state;
+    if (app.form.practice.missedAgain && s.questionCount != 0) {
+        // A missed note comes back between two questions of this pass, never two in a row, so the
+        // set always moves on; at the end of the set the wrap comes first and the note waits for
+        // the new pass.
+        const bool mayReturn =
+            !s.missed.returning && s.currentQuestion >= 1 && s.currentQuestion < s.questionCount;
+        s.missed.returning = takeDueReturn(s.missed, mayReturn);
+        if (s.missed.returning) {
+            refreshRevealButtons(app);
+            showCurrentQuestion(app);
+            return;
+        }
+    }
+    // A note that was back when the choice was cleared gives way at the next step.
+    s.missed.returning.reset();
     if (s.currentQuestion == s.questionCount) {
         s.currentQuestion = 0;
         buildQuestionSet(app);
@@ -100,6 +118,15 @@ void advanceQuestion(Lirabel& app) {
     refreshRevealButtons(app);
     s.currentQuestion += 1;
     showCurrentQuestion(app);
+}
+
+void stepBackQuestion(Lirabel& app) {
+    auto& s = app.state;
+    if (s.missed.returning) {
+        putBackReturn(s.missed);
+    } else {
+        s.currentQuestion -= 1;
+    }
 }
 
 void showCurrentQuestion(Lirabel& app) {

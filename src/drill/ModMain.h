@@ -32,11 +32,19 @@ void refreshRevealButtons(Lirabel& app);
 // whether Check3 is enabled (the trumpet staff). The caption names what Down still reveals.
 void applySyllableButtonRule(Lirabel& app);
 
+// The step of Back: to the previous question of the set, or from a missed note asked again to
+// the set's question it follows.
+void stepBackQuestion(Lirabel& app);
+
 void showCurrentQuestion(Lirabel& app);
 
 // Places the syllable of the current question: the upper slot for pictures up to 208 (the lowest
 // notes), the lower slot above that, so it never covers its own note.
 void showSyllable(Lirabel& app);
+
+// Label2 follows the set's own count; a missed note asked again shows the number of the set's
+// question it follows, marked with this sign (an arrow turning back, the same in every language).
+inline constexpr const char* returningMark = "\u21BA";
 
 void writeProgress(Lirabel& app);
 

@@ -7,6 +7,7 @@
 #include "settings/DisplaySettings.h"
 #include "settings/ListenSettings.h"
 #include "settings/ModWindowPos.h"
+#include "settings/PracticeSettings.h"
 #include "sound/ModSound.h"
 
 namespace lirabel {
@@ -27,6 +28,7 @@ void formLoad(Lirabel& app) {
     openSoundOutput(app);
     restoreOptions(app);
     restoreListenChoices(app);
+    restorePracticeChoices(app);
     app.formReady = true;
     resetDrill(app);
     app.form.label1.text = versionText(version::major, version::minor, version::revision);
@@ -40,6 +42,7 @@ void formUnload(Lirabel& app) {
         saveSettings(app);
         saveListenChoices(app);
         saveDisplayChoices(app);
+        savePracticeChoices(app);
     }
     closeSoundOutput(app);
     app.closed = true;

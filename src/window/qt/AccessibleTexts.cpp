@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/qt/AccessibleTexts.h"
 
+#include "drill/ModMain.h"
 #include "pictures/Catalogue.h"
 #include "pictures/StaffGeometry.h"
 
@@ -112,8 +113,9 @@ QString lampState(bool lit) {
                : QCoreApplication::translate("AccessibleTexts", "消灯");
 }
 
-QString progressName(const Form& form) {
-    const QString shown = QString::fromStdString(form.label2.text);
+namespace {
+
+QString progressOf(const QString& shown) {
     const QStringList parts = shown.split(QLatin1Char('/'));
     bool positionOk = false, sizeOk = false;
     const int position = parts.size() == 2 ? parts[0].toInt(&positionOk) : 0;
@@ -121,6 +123,17 @@ QString progressName(const Form& form) {
     if (!positionOk || !sizeOk)
         return QCoreApplication::translate("AccessibleTexts", "進み具合 %1").arg(shown);
     return QCoreApplication::translate("AccessibleTexts", "進み具合 全%1問中%2問目").arg(size).arg(position);
+}
+
+} // namespace
+
+QString progressName(const Form& form) {
+    QString shown = QString::fromStdString(form.label2.text);
+    // A missed note asked again: its mark is a sign, read out as words.
+    const QString mark = QString::fromUtf8(returningMark);
+    if (!shown.endsWith(mark)) return progressOf(shown);
+    shown.chop(mark.size());
+    return QCoreApplication::translate("AccessibleTexts", "%1、間違えた音をもう一度").arg(progressOf(shown));
 }
 
 QString correctCountName(const Form& form) {

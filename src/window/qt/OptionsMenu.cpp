@@ -4,6 +4,7 @@
 #include "core/Captions.h"
 #include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
+#include "options/PracticeChoices.h"
 #include "window/qt/LanguageMenu.h"
 #include "window/qt/MenuFlatSigns.h"
 
@@ -160,6 +161,18 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
             hooks.asClick([&] { app.form.setCheck(n, on ? 1 : 0); });
         });
     }
+    menu->addSeparator();
+    // Practice that follows the learner through this run only.
+    QAction* missedAgain = menu->addAction(QCoreApplication::translate("Form1", "間違えた音をもう一度"));
+    missedAgain->setObjectName(QStringLiteral("missedAgain"));
+    missedAgain->setCheckable(true);
+    missedAgain->setChecked(f.practice.missedAgain);
+    missedAgain->setEnabled(!app.closed);
+    QObject::connect(missedAgain, &QAction::toggled, menu, [&app, hooks](bool on) {
+        if (app.closed) return;
+        chooseMissedAgain(app, on);
+        hooks.changed();
+    });
     menu->addSeparator();
 
     auto addDevice = [&](HeardSource source, const char* text, const char* name) {

@@ -5,8 +5,11 @@
 #include "WindowTestSupport.h"
 
 #include "core/Languages.h"
+#include "drill/ModMain.h"
 #include "options/ListenChoices.h"
+#include "options/PracticeChoices.h"
 #include "options/StartupShutdown.h"
+#include "window/qt/AccessibleTexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -335,6 +338,35 @@ TEST(WindowLanguage, TheFitCheckCatchesAClippedOrOverlappingCaption) {
     for (std::size_t a = 0; a < inks.size(); ++a)
         for (std::size_t b = a + 1; b < inks.size(); ++b) overlap |= inks[a].ink.intersects(inks[b].ink);
     EXPECT_TRUE(overlap);
+}
+
+// Missed notes again in either language: the menu item, and the progress of a returning note
+// read out with words where the window shows its mark.
+TEST(WindowLanguage, MissedNotesAgainIsNamedAndReadOutInEitherLanguage) {
+    struct Case {
+        const char* stored;
+        const char* item;
+        const char* progress;
+    };
+    const Case cases[] = {
+        {nullptr, "間違えた音をもう一度", "進み具合 全13問中3問目、間違えた音をもう一度"},
+        {"en", "Missed notes again", "Progress: question 3 of 13, a missed note again"},
+    };
+    for (const Case& c : cases) {
+        LanguageRun run(c.stored);
+        QMenu* menu = run.w().showListenMenu(run.w().mapToGlobal(QPoint(400, 300)));
+        auto* item = menu->findChild<QAction*>(QStringLiteral("missedAgain"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text().toStdString(), c.item);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+        item->trigger();
+        menu->close();
+        EXPECT_TRUE(run.t.app.form.practice.missedAgain);
+        Form f;
+        f.label2.text = std::string("3/13") + returningMark;
+        EXPECT_EQ(window::accessible::progressName(f).toStdString(), c.progress);
+    }
 }
 
 } // namespace
