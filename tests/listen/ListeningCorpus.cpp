@@ -112,8 +112,6 @@ std::vector<float> withRoomNoise(const std::vector<float>& samples, double level
 
 // ---- made sounds ----------------------------------------------------------------------------
 
-constexpr double madeLeadMs = 300.0;
-
 // A harmonic tone whose pitch (fractional MIDI note) and loudness follow the given curves over
 // `lengthMs`, after madeLeadMs of silence and followed by 500 ms of it.
 template <class Pitch, class Envelope>
@@ -322,6 +320,21 @@ std::vector<float> inRoomNoise(const CorpusClip& clip, double belowDb) {
     return withRoomNoise(
         clip.samples, noteRms * std::pow(10.0, -belowDb / 20.0),
         static_cast<unsigned>(clip.name.size() * 131 + static_cast<std::size_t>(clip.note.value_or(0))));
+}
+
+std::vector<float> withRoomAt(const std::vector<float>& samples, double rmsDbfs, unsigned seed) {
+    return withRoomNoise(samples, std::pow(10.0, rmsDbfs / 20.0), seed);
+}
+
+std::vector<float> heldTone(double note, double lengthMs, const std::vector<double>& harmonics,
+                            const std::function<double(double)>& centsAt, double peak) {
+    std::vector<float> out = tone(
+        lengthMs, harmonics, [&](double ms) { return note + (centsAt ? centsAt(ms) / 100.0 : 0.0); }, held);
+    float top = 0.0f;
+    for (float s : out) top = std::max(top, std::abs(s));
+    if (top > 0.0f)
+        for (float& s : out) s = static_cast<float>(s * peak / top);
+    return out;
 }
 
 std::vector<float> withReverb(const std::vector<float>& dry) {
