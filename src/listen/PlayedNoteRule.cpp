@@ -95,7 +95,7 @@ std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted
         startAttack(f.timeMs - hopMs, muted);
     }
     if (state_ == State::listening && pitched) pitchHz_ = f.hz;
-    const double level = levelOverPeriod(f.timeMs, hopMs);
+    const double level = levelOverPeriod(f.timeMs);
     std::optional<RuleEvent> ended;
     if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
@@ -157,14 +157,17 @@ std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted
     return ended;
 }
 
-double PlayedNoteRule::levelOverPeriod(double timeMs, double hopMs) const {
-    // The mean power of the latest hops that together span one period of the sounding note, or of
-    // the lowest note judged while its pitch is not known yet.
+double PlayedNoteRule::levelOverPeriod(double timeMs) const {
+    // The mean power of the latest hops that together span at least one whole period of the
+    // sounding note, or of the lowest note judged while its pitch is not known yet. Where a period
+    // is a little longer than a hop, a single hop may hold all or none of a pulse-like tone's one
+    // pulse a period and swing by 15 dB, which would read as dips and new attacks; two hold one
+    // pulse or two.
     const double periodMs = 1000.0 / (pitchHz_ > 0.0 ? pitchHz_ : setup_.lowestHz);
     double power = 0.0;
     int hops = 0;
     for (auto it = hopLevels_.rbegin(); it != hopLevels_.rend(); ++it) {
-        if (hops > 0 && it->first <= timeMs - periodMs + 0.5 * hopMs) break;
+        if (hops > 0 && it->first <= timeMs - periodMs) break;
         power += std::pow(10.0, it->second / 10.0);
         ++hops;
     }

@@ -4,8 +4,8 @@
 // Turns the detector's frames into at most one judgement per attack of a played note.
 //
 // An attack is the level rising clearly above the room's noise floor, from quiet or by a sudden
-// jump while a note sounds. While a note sounds its level is taken over at least one period of its
-// pitch: below about 190 Hz a period is longer than a hop, and the level of single hops swings by
+// jump while a note sounds. While a note sounds its level is taken over at least one whole period of
+// its pitch: below about 190 Hz a period is longer than a hop, and the level of single hops swings by
 // 10 dB and more within each period of a low note, which would read as dips and new attacks.
 //
 // The heard note is decided from the pitch alone, whatever was asked, so a wrong note whose attack
@@ -119,7 +119,7 @@ private:
     void followFloor(const PitchFrame& f, double hopMs);
     double roomDb(double timeMs, double hopMs) const;
     void hearRoom(double timeMs, double levelDb);
-    double levelOverPeriod(double timeMs, double hopMs) const;
+    double levelOverPeriod(double timeMs) const;
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
     std::optional<RuleEvent> endNote();
@@ -131,11 +131,11 @@ private:
     double floorDb_ = -100.0;     // the slow floor, or the room's level where that is higher
     double slowFloorDb_ = -100.0; // the quietest the room has been lately
     bool floorKnown_ = false;
-    bool inSilence_ = false;       // the input is digital silence (a mute, an xrun, a noise gate)
+    bool inSilence_ = false;          // the input is digital silence (a mute, an xrun, a noise gate)
     double beforeSilenceDb_ = -120.0; // the last level heard before it, -120 for nothing yet
     double lastHeardDb_ = -120.0;
-    bool gaveUp_ = false;          // the sound under way was left undecided: it is the room
-    double fallenSinceMs_ = -1.0;  // since when a sounding note has stayed far below its loudest
+    bool gaveUp_ = false;         // the sound under way was left undecided: it is the room
+    double fallenSinceMs_ = -1.0; // since when a sounding note has stayed far below its loudest
     double peakDb_ = -120.0;
     double onsetMs_ = 0.0;
     double quietSinceMs_ = -1.0;

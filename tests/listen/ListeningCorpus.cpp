@@ -116,7 +116,7 @@ std::vector<float> withRoomNoise(const std::vector<float>& samples, double level
 // `lengthMs`, after madeLeadMs of silence and followed by 500 ms of it.
 template <class Pitch, class Envelope>
 std::vector<float> tone(double lengthMs, const std::vector<double>& harmonics, Pitch pitchAt,
-                        Envelope envelopeAt) {
+                        Envelope envelopeAt, double phaseStep = 0.4) {
     std::vector<float> out(samplesIn(madeLeadMs + lengthMs + 500.0), 0.0f);
     double norm = 0.0;
     for (double a : harmonics) norm += a;
@@ -127,7 +127,8 @@ std::vector<float> tone(double lengthMs, const std::vector<double>& harmonics, P
         phase += twoPi * listen::hzFromMidi(pitchAt(ms), 440.0) / rate;
         double s = 0.0;
         for (std::size_t k = 0; k < harmonics.size(); ++k)
-            s += harmonics[k] * std::sin(static_cast<double>(k + 1) * phase + 0.4 * static_cast<double>(k));
+            s += harmonics[k] *
+                 std::sin(static_cast<double>(k + 1) * phase + phaseStep * static_cast<double>(k));
         out[first + i] = static_cast<float>(0.3 * envelopeAt(ms, lengthMs) * s / norm);
     }
     return out;
@@ -157,6 +158,18 @@ void addNotes(std::vector<CorpusClip>& out) {
         add("decaying", note,
             tone(
                 1200.0, strongFundamental, [=](double) { return note; }, decaying));
+    }
+    // Where a period is a little longer than a hop, tones whose power comes in a pulse once a
+    // period (a reed's or a bowed string's) or lies in the odd partials (a clarinet's).
+    std::vector<double> pulse(30, 1.0), odd;
+    for (int k = 1; k <= 15; ++k) odd.push_back(k % 2 == 1 ? 1.0 / k : 0.0);
+    for (int note = 47; note <= 54; ++note) {
+        add("pulse-like", note,
+            tone(
+                1200.0, pulse, [=](double) { return note; }, held, 0.0));
+        add("odd partials", note,
+            tone(
+                1200.0, odd, [=](double) { return note; }, held));
     }
     // Every register from G1 to C7.
     for (const int note : {31, 36, 43, 48, 55, 60, 67, 72, 79, 84, 91, 96}) {

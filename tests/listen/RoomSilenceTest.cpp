@@ -42,8 +42,8 @@ std::vector<float> placed(std::vector<float> note, std::size_t onset, double pea
 
 std::vector<Note> notes(double peak) {
     std::vector<Note> out;
-    out.push_back({"held tone", placed(heldTone(played, 1500.0, {1.0, 0.5, 0.35, 0.25, 0.15}), at(madeLeadMs),
-                                       peak)});
+    out.push_back(
+        {"held tone", placed(heldTone(played, 1500.0, {1.0, 0.5, 0.35, 0.25, 0.15}), at(madeLeadMs), peak)});
     for (const CorpusClip& clip : sampledClips())
         if (clip.name == "piano " + std::to_string(played))
             out.push_back({"piano", placed(clip.samples, at(clip.onsetMs), peak)});
@@ -77,15 +77,15 @@ TEST(RoomSilence, ANoteIsJudgedOnceAndEndsWhateverTheRoomDidBeforeOrUnderIt) {
                         withRoomAt(note.samples, room.roomDbfs, static_cast<unsigned>(silenceMs) + 7u);
                     std::fill(heard.begin() + static_cast<std::ptrdiff_t>(at(from)),
                               heard.begin() + static_cast<std::ptrdiff_t>(at(from + silenceMs)), 0.0f);
-                    const std::string row = note.name + " peaking at " +
-                                            std::to_string(static_cast<int>(room.notePeakDbfs)) + " dBFS in a " +
-                                            std::to_string(static_cast<int>(room.roomDbfs)) + " dBFS room, " +
-                                            std::to_string(static_cast<int>(silenceMs)) + " ms of silence " +
-                                            place.where;
+                    const std::string row =
+                        note.name + " peaking at " + std::to_string(static_cast<int>(room.notePeakDbfs)) +
+                        " dBFS in a " + std::to_string(static_cast<int>(room.roomDbfs)) + " dBFS room, " +
+                        std::to_string(static_cast<int>(silenceMs)) + " ms of silence " + place.where;
                     const ListenOutcome outcome = listenTo(heard, played);
-                    ASSERT_EQ(outcome.judgements.size(), 1u) << row;
+                    EXPECT_EQ(outcome.judgements.size(), 1u) << row;
+                    EXPECT_EQ(outcome.endings, 1) << row;
+                    if (outcome.judgements.size() != 1 || outcome.endings != 1) continue;
                     EXPECT_TRUE(outcome.judgements[0].accepted) << row;
-                    ASSERT_EQ(outcome.endings, 1) << row;
                     // Once the note has fallen to the room's level it ends within a second.
                     EXPECT_LE(outcome.endedAtMs.back(), fallsToRoomMs(note.samples, room.roomDbfs) + 1000.0)
                         << row;
