@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen/PlayedNoteRule.h"
 
+#include "listen/MainsHum.h"
 #include "listen/PitchScale.h"
 
 #include <algorithm>
@@ -278,6 +279,8 @@ std::optional<int> PlayedNoteRule::decide() {
         }
         const double glidePerS = stt > 0.0 ? 1000.0 * stn / stt : 0.0;
         const int n = static_cast<int>(std::lround(meanN));
+        // The mains' hum holds as steady as any note, and is none.
+        if (isMainsHum(hzFromMidi(meanN, setup_.a4Hz))) return std::nullopt;
         if (hi->note - lo->note <= setup_.steadySpread && std::abs(meanN - n) <= setup_.centreMargin &&
             std::abs(glidePerS) <= setup_.maxGlidePerS)
             return n;
@@ -290,6 +293,7 @@ std::optional<int> PlayedNoteRule::decide() {
             for (const Voiced& v : w) scratch_.push_back(v.note);
             const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
             std::nth_element(scratch_.begin(), mid, scratch_.end());
+            if (isMainsHum(hzFromMidi(*mid, setup_.a4Hz))) return std::nullopt;
             return static_cast<int>(std::lround(*mid));
         }
     }

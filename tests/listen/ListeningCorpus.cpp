@@ -247,6 +247,17 @@ void addNoNotes(std::vector<CorpusClip>& out) {
                 1000.0, strongFundamental, [=](double ms) { return g.from + g.perSecond * ms / 1000.0; },
                 held));
 
+    // Mains hum switching on, at the grid's frequency and half a hertz either side: a lamp's
+    // (mostly the fundamental) and a transformer's buzz (mostly the second harmonic).
+    for (const double mains : {49.5, 50.0, 50.5, 59.5, 60.0, 60.5})
+        for (const bool buzz : {false, true})
+            add(std::string(buzz ? "buzz" : "hum") + " at " + std::to_string(mains).substr(0, 4) + " Hz",
+                "hum",
+                tone(
+                    2000.0,
+                    buzz ? std::vector<double>{0.3, 1.0, 0.5, 0.3} : std::vector<double>{1.0, 0.3, 0.1},
+                    [=](double) { return listen::midiFromHz(mains, 440.0); }, held));
+
     // Knocks on wood: 60 ms, pitched between 110 and 175 Hz, dying away as they sound.
     {
         std::vector<float> knocks;
