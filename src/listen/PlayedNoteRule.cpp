@@ -148,12 +148,11 @@ std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted
         return RuleEvent{RuleEvent::Kind::judged, last_};
     }
     if (f.timeMs - onsetMs_ > setup_.giveUpMs) {
-        // A second of sound that names no note is the room (a fan, traffic, a room heard again
-        // after a muted source): it is heard as such from its start, so it ends at its own level.
+        // A second of sound that names no note is taken for the room from now on (a fan, traffic,
+        // a room heard again after a muted source), so that it ends at its own level and a note
+        // played over it has an attack again.
         state_ = State::ignored;
         gaveUp_ = true;
-        for (RoomHop& h : roomHops_)
-            if (h.timeMs > onsetMs_) h.quiet = true;
     }
     return ended;
 }
