@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen/PlayedNoteRule.h"
 
+#include "listen/MainsHum.h"
 #include "listen/PitchScale.h"
 
 #include <algorithm>
@@ -12,24 +13,53 @@ namespace {
 
 constexpr auto byNote = [](const auto& a, const auto& b) { return a.note < b.note; };
 
+// A hop this quiet is digital silence: no microphone in a room is ever this quiet.
+constexpr double digitalSilenceDb = -100.0;
+
 } // namespace
 
 PlayedNoteRule::PlayedNoteRule(RuleSetup setup) : setup_(setup) {
     frames_.reserve(256);
     hopLevels_.reserve(32);
     recentLevels_.reserve(32);
+    roomHops_.reserve(256);
 }
 
 std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
     const double hopMs = lastTimeMs_ > 0.0 ? f.timeMs - lastTimeMs_ : 0.0;
     lastTimeMs_ = f.timeMs;
+    const bool silent = f.levelDb < digitalSilenceDb;
+    if (silent && !inSilence_) {
+        inSilence_ = true;
+        beforeSilenceDb_ = lastHeardDb_;
+    }
     followFloor(f, hopMs);
+    if (!silent && inSilence_) {
+        // What follows a silence is measured against what was heard before it: a room or a note
+        // coming back is no attack.
+        inSilence_ = false;
+        recentLevels_.emplace_back(f.timeMs - hopMs, beforeSilenceDb_);
+    }
+    auto event = advance(f, muted, hopMs);
+    if (!silent) hearRoom(f.timeMs, f.levelDb);
+    return event;
+}
+
+std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted, double hopMs) {
+    const bool silent = f.levelDb < digitalSilenceDb;
+    // Digital silence says nothing of how quiet a dip is: it is left out of the levels an attack
+    // rises over, though it still ends a note.
+    const auto remember = [&](double t, double db) {
+        if (silent) return;
+        recentLevels_.emplace_back(t, db);
+        lastHeardDb_ = db;
+    };
 
     const double longestPeriodMs = 1000.0 / setup_.lowestHz;
     std::erase_if(hopLevels_, [&](const auto& p) { return p.first <= f.timeMs - longestPeriodMs - hopMs; });
     hopLevels_.emplace_back(f.timeMs, f.levelDb);
     std::erase_if(recentLevels_, [&](const auto& p) {
-        return p.first < f.timeMs - std::max(setup_.reattackWindowMs, setup_.slowAttackWindowMs);
+        return p.first < f.timeMs - hopMs - std::max(setup_.reattackWindowMs, setup_.slowAttackWindowMs);
     });
     // The quietest level of the last `spanMs`, or `now` for none.
     const auto quietestRecent = [&](double now, double spanMs) {
@@ -60,13 +90,13 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
         const bool rose = jumped || swelled;
         if (!rose ||
             f.levelDb < std::max({setup_.quietestOnsetDb, floorDb_ + setup_.onsetAboveFloorDb, tailDb})) {
-            recentLevels_.emplace_back(f.timeMs, f.levelDb);
+            remember(f.timeMs, f.levelDb);
             return std::nullopt;
         }
         startAttack(f.timeMs - hopMs, muted);
     }
     if (state_ == State::listening && pitched) pitchHz_ = f.hz;
-    const double level = levelOverPeriod(f.timeMs, hopMs);
+    const double level = levelOverPeriod(f.timeMs);
     std::optional<RuleEvent> ended;
     if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
@@ -82,7 +112,7 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
             if (level < endDb) {
                 if (quietSinceMs_ < 0.0) quietSinceMs_ = f.timeMs;
                 if (f.timeMs - quietSinceMs_ >= setup_.endHoldMs) {
-                    recentLevels_.emplace_back(f.timeMs, level);
+                    remember(f.timeMs, level);
                     return fadeOut(f.timeMs, endDb);
                 }
             } else {
@@ -90,7 +120,7 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
             }
         }
     }
-    recentLevels_.emplace_back(f.timeMs, level);
+    remember(f.timeMs, level);
     peakDb_ = std::max(peakDb_, level);
 
     if (state_ != State::listening) return ended;
@@ -117,18 +147,27 @@ std::optional<RuleEvent> PlayedNoteRule::step(const PitchFrame& f, bool muted) {
         // steadyMs after any attack, so it never falls on the frame of one.
         return RuleEvent{RuleEvent::Kind::judged, last_};
     }
-    if (f.timeMs - onsetMs_ > setup_.giveUpMs) state_ = State::ignored;
+    if (f.timeMs - onsetMs_ > setup_.giveUpMs) {
+        // A second of sound that names no note is taken for the room from now on (a fan, traffic,
+        // a room heard again after a muted source), so that it ends at its own level and a note
+        // played over it has an attack again.
+        state_ = State::ignored;
+        gaveUp_ = true;
+    }
     return ended;
 }
 
-double PlayedNoteRule::levelOverPeriod(double timeMs, double hopMs) const {
-    // The mean power of the latest hops that together span one period of the sounding note, or of
-    // the lowest note judged while its pitch is not known yet.
+double PlayedNoteRule::levelOverPeriod(double timeMs) const {
+    // The mean power of the latest hops that together span at least one whole period of the
+    // sounding note, or of the lowest note judged while its pitch is not known yet. Where a period
+    // is a little longer than a hop, a single hop may hold all or none of a pulse-like tone's one
+    // pulse a period and swing by 15 dB, which would read as dips and new attacks; two hold one
+    // pulse or two.
     const double periodMs = 1000.0 / (pitchHz_ > 0.0 ? pitchHz_ : setup_.lowestHz);
     double power = 0.0;
     int hops = 0;
     for (auto it = hopLevels_.rbegin(); it != hopLevels_.rend(); ++it) {
-        if (hops > 0 && it->first <= timeMs - periodMs + 0.5 * hopMs) break;
+        if (hops > 0 && it->first <= timeMs - periodMs) break;
         power += std::pow(10.0, it->second / 10.0);
         ++hops;
     }
@@ -136,18 +175,49 @@ double PlayedNoteRule::levelOverPeriod(double timeMs, double hopMs) const {
 }
 
 void PlayedNoteRule::followFloor(const PitchFrame& f, double hopMs) {
-    // The floor is the quietest the room has been lately: it starts at the first frame, drops at
-    // once and rises slowly; hardly while a note is being decided, and not at all while a judged
-    // note sounds, so a long held note never counts as the room.
-    if (!floorKnown_ || f.levelDb < floorDb_) {
-        floorDb_ = std::max(f.levelDb, -100.0);
+    // The slow floor is the quietest the room has been lately: it starts at the first frame, drops
+    // at once and rises slowly; hardly while a note is being decided, and not at all while a judged
+    // note sounds, so a long held note never counts as the room. Whatever it did, the floor is never
+    // below the room's level over the last second it was heard.
+    if (f.levelDb < digitalSilenceDb) {
+        if (!floorKnown_) slowFloorDb_ = digitalSilenceDb;
         floorKnown_ = true;
-        return;
+    } else if (!floorKnown_ || f.levelDb < slowFloorDb_) {
+        slowFloorDb_ = f.levelDb;
+        floorKnown_ = true;
+    } else {
+        const double rise = state_ == State::judged      ? 0.0
+                            : state_ == State::listening ? setup_.floorRiseDbPerS
+                                                         : setup_.idleFloorRiseDbPerS;
+        slowFloorDb_ = std::min(f.levelDb, slowFloorDb_ + rise * hopMs / 1000.0);
     }
-    const double rise = state_ == State::judged      ? 0.0
-                        : state_ == State::listening ? setup_.floorRiseDbPerS
-                                                     : setup_.idleFloorRiseDbPerS;
-    floorDb_ = std::min(f.levelDb, floorDb_ + rise * hopMs / 1000.0);
+    // What the room was heard at is kept while a note hides it.
+    floorDb_ = slowFloorDb_ = std::max(slowFloorDb_, roomDb(f.timeMs, hopMs));
+}
+
+double PlayedNoteRule::roomDb(double timeMs, double hopMs) const {
+    // The mean level in dB of the room's hops, which one loud moment hardly moves: those heard with
+    // no note sounding, and those of a note that has stayed far below its loudest for fallenForMs
+    // (it has fallen to the room, or is so faint that it might as well have), so that it ends within
+    // a second of falling to the room, whatever the floor was.
+    const bool fallen = fallenSinceMs_ >= 0.0 && timeMs - fallenSinceMs_ >= setup_.fallenForMs;
+    double sum = 0.0;
+    int hops = 0;
+    for (const RoomHop& h : roomHops_)
+        if (h.timeMs > timeMs - setup_.roomSpanMs && (h.quiet || (fallen && h.timeMs >= fallenSinceMs_)))
+            sum += h.levelDb, ++hops;
+    if (hops == 0 || hopMs <= 0.0 || hops * hopMs < setup_.roomLeastMs) return -120.0;
+    return sum / hops - setup_.roomBelowMeanDb;
+}
+
+void PlayedNoteRule::hearRoom(double timeMs, double levelDb) {
+    const bool quiet = state_ == State::quiet || gaveUp_;
+    if (quiet || levelDb > peakDb_ - setup_.fallenBelowPeakDb)
+        fallenSinceMs_ = -1.0;
+    else if (fallenSinceMs_ < 0.0)
+        fallenSinceMs_ = timeMs;
+    std::erase_if(roomHops_, [&](const RoomHop& h) { return h.timeMs <= timeMs - setup_.roomSpanMs; });
+    roomHops_.push_back({timeMs, levelDb, quiet});
 }
 
 void PlayedNoteRule::startAttack(double timeMs, bool muted) {
@@ -155,6 +225,8 @@ void PlayedNoteRule::startAttack(double timeMs, bool muted) {
     onsetMs_ = timeMs;
     peakDb_ = -120.0;
     quietSinceMs_ = -1.0;
+    fallenSinceMs_ = -1.0;
+    gaveUp_ = false;
     pitchHz_ = 0.0;
     frames_.clear();
 }
@@ -206,6 +278,8 @@ std::optional<int> PlayedNoteRule::decide() {
         }
         const double glidePerS = stt > 0.0 ? 1000.0 * stn / stt : 0.0;
         const int n = static_cast<int>(std::lround(meanN));
+        // The mains' hum holds as steady as any note, and is none.
+        if (isMainsHum(hzFromMidi(meanN, setup_.a4Hz))) return std::nullopt;
         if (hi->note - lo->note <= setup_.steadySpread && std::abs(meanN - n) <= setup_.centreMargin &&
             std::abs(glidePerS) <= setup_.maxGlidePerS)
             return n;
@@ -218,6 +292,7 @@ std::optional<int> PlayedNoteRule::decide() {
             for (const Voiced& v : w) scratch_.push_back(v.note);
             const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
             std::nth_element(scratch_.begin(), mid, scratch_.end());
+            if (isMainsHum(hzFromMidi(*mid, setup_.a4Hz))) return std::nullopt;
             return static_cast<int>(std::lround(*mid));
         }
     }

@@ -4,8 +4,8 @@
 // Turns the detector's frames into at most one judgement per attack of a played note.
 //
 // An attack is the level rising clearly above the room's noise floor, from quiet or by a sudden
-// jump while a note sounds. While a note sounds its level is taken over at least one period of its
-// pitch: below about 190 Hz a period is longer than a hop, and the level of single hops swings by
+// jump while a note sounds. While a note sounds its level is taken over at least one whole period of
+// its pitch: below about 190 Hz a period is longer than a hop, and the level of single hops swings by
 // 10 dB and more within each period of a low note, which would read as dips and new attacks.
 //
 // The heard note is decided from the pitch alone, whatever was asked, so a wrong note whose attack
@@ -17,6 +17,11 @@
 // still sounds near its loudest counts, so a knock whose pitch the detector's buffer still holds
 // after it has died away is no held note, nor is a syllable of speech, whose pitch glides. The
 // attack then gives nothing more until the note has ended and a new one begins.
+//
+// The floor is the room as heard lately: never below the room's level over the last second, so a
+// note always ends once it has fallen to the room. Digital silence (a muted source, an xrun, a noise
+// gate) is no room: it neither lowers the floor nor makes what follows it an attack, unless that rises
+// over what was heard before it. A note that sounds on through it is the same note.
 //
 // Frames are taken one at a time, in order; the rule keeps only the frames of the current attack.
 
@@ -51,6 +56,11 @@ struct RuleSetup {
                                        // reattackJumpDb over where it ended, for this long
     double floorRiseDbPerS = 6.0;      // how fast the floor follows a louder room while a note is decided
     double idleFloorRiseDbPerS = 20.0; // and while no note is judged
+    double roomSpanMs = 1000.0;        // the floor never lies below the room heard over this span...
+    double roomBelowMeanDb = 6.0;      // ...taken as its mean level less this...
+    double roomLeastMs = 100.0;        // ...once at least this much of it has been heard
+    double fallenBelowPeakDb = 15.0;   // a note that stays this far below its loudest...
+    double fallenForMs = 800.0;        // ...for this long is heard as the room
 
     double settleMs = 20.0;            // no frame this early in an attack counts towards a decision
     double steadyMs = 35.0;            // a note is heard when it has held this long...
@@ -105,8 +115,11 @@ private:
         double note; // fractional MIDI number; NaN where the frame has no usable pitch
     };
 
+    std::optional<RuleEvent> advance(const PitchFrame& f, bool muted, double hopMs);
     void followFloor(const PitchFrame& f, double hopMs);
-    double levelOverPeriod(double timeMs, double hopMs) const;
+    double roomDb(double timeMs, double hopMs) const;
+    void hearRoom(double timeMs, double levelDb);
+    double levelOverPeriod(double timeMs) const;
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
     std::optional<RuleEvent> endNote();
@@ -115,8 +128,14 @@ private:
     RuleSetup setup_;
     std::optional<int> target_;
     State state_ = State::quiet;
-    double floorDb_ = -100.0;
+    double floorDb_ = -100.0;     // the slow floor, or the room's level where that is higher
+    double slowFloorDb_ = -100.0; // the quietest the room has been lately
     bool floorKnown_ = false;
+    bool inSilence_ = false;          // the input is digital silence (a mute, an xrun, a noise gate)
+    double beforeSilenceDb_ = -120.0; // the last level heard before it, -120 for nothing yet
+    double lastHeardDb_ = -120.0;
+    bool gaveUp_ = false;         // the sound under way was left undecided: it is the room
+    double fallenSinceMs_ = -1.0; // since when a sounding note has stayed far below its loudest
     double peakDb_ = -120.0;
     double onsetMs_ = 0.0;
     double quietSinceMs_ = -1.0;
@@ -129,6 +148,12 @@ private:
     double pitchHz_ = 0.0;                                // of the sounding note, 0 while unknown
     std::vector<std::pair<double, double>> hopLevels_;    // (time, level of the hop alone), lately
     std::vector<std::pair<double, double>> recentLevels_; // (time, level) of the last reattackWindowMs
+    struct RoomHop {
+        double timeMs;
+        double levelDb;
+        bool quiet; // heard with no note sounding
+    };
+    std::vector<RoomHop> roomHops_; // the last roomSpanMs, digital silence left out
     std::vector<double> scratch_;
 };
 

@@ -114,6 +114,9 @@ class Display:
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(p)
         self.env["PULSE_SERVER"] = f"unix:{sock}"
+        # The program hears what is played into the null output only by being told to: it never
+        # takes an output's monitor for a microphone by itself.
+        self.env["PULSE_SOURCE"] = "lirabel_null.monitor"
         for _ in range(100):
             if subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:

@@ -112,13 +112,11 @@ std::vector<float> withRoomNoise(const std::vector<float>& samples, double level
 
 // ---- made sounds ----------------------------------------------------------------------------
 
-constexpr double madeLeadMs = 300.0;
-
 // A harmonic tone whose pitch (fractional MIDI note) and loudness follow the given curves over
 // `lengthMs`, after madeLeadMs of silence and followed by 500 ms of it.
 template <class Pitch, class Envelope>
 std::vector<float> tone(double lengthMs, const std::vector<double>& harmonics, Pitch pitchAt,
-                        Envelope envelopeAt) {
+                        Envelope envelopeAt, double phaseStep = 0.4) {
     std::vector<float> out(samplesIn(madeLeadMs + lengthMs + 500.0), 0.0f);
     double norm = 0.0;
     for (double a : harmonics) norm += a;
@@ -129,7 +127,8 @@ std::vector<float> tone(double lengthMs, const std::vector<double>& harmonics, P
         phase += twoPi * listen::hzFromMidi(pitchAt(ms), 440.0) / rate;
         double s = 0.0;
         for (std::size_t k = 0; k < harmonics.size(); ++k)
-            s += harmonics[k] * std::sin(static_cast<double>(k + 1) * phase + 0.4 * static_cast<double>(k));
+            s += harmonics[k] *
+                 std::sin(static_cast<double>(k + 1) * phase + phaseStep * static_cast<double>(k));
         out[first + i] = static_cast<float>(0.3 * envelopeAt(ms, lengthMs) * s / norm);
     }
     return out;
@@ -159,6 +158,18 @@ void addNotes(std::vector<CorpusClip>& out) {
         add("decaying", note,
             tone(
                 1200.0, strongFundamental, [=](double) { return note; }, decaying));
+    }
+    // Where a period is a little longer than a hop, tones whose power comes in a pulse once a
+    // period (a reed's or a bowed string's) or lies in the odd partials (a clarinet's).
+    std::vector<double> pulse(30, 1.0), odd;
+    for (int k = 1; k <= 15; ++k) odd.push_back(k % 2 == 1 ? 1.0 / k : 0.0);
+    for (int note = 47; note <= 54; ++note) {
+        add("pulse-like", note,
+            tone(
+                1200.0, pulse, [=](double) { return note; }, held, 0.0));
+        add("odd partials", note,
+            tone(
+                1200.0, odd, [=](double) { return note; }, held));
     }
     // Every register from G1 to C7.
     for (const int note : {31, 36, 43, 48, 55, 60, 67, 72, 79, 84, 91, 96}) {
@@ -235,6 +246,17 @@ void addNoNotes(std::vector<CorpusClip>& out) {
             tone(
                 1000.0, strongFundamental, [=](double ms) { return g.from + g.perSecond * ms / 1000.0; },
                 held));
+
+    // Mains hum switching on, at the grid's frequency and half a hertz either side: a lamp's
+    // (mostly the fundamental) and a transformer's buzz (mostly the second harmonic).
+    for (const double mains : {49.5, 50.0, 50.5, 59.5, 60.0, 60.5})
+        for (const bool buzz : {false, true})
+            add(std::string(buzz ? "buzz" : "hum") + " at " + std::to_string(mains).substr(0, 4) + " Hz",
+                "hum",
+                tone(
+                    2000.0,
+                    buzz ? std::vector<double>{0.3, 1.0, 0.5, 0.3} : std::vector<double>{1.0, 0.3, 0.1},
+                    [=](double) { return listen::midiFromHz(mains, 440.0); }, held));
 
     // Knocks on wood: 60 ms, pitched between 110 and 175 Hz, dying away as they sound.
     {
@@ -322,6 +344,21 @@ std::vector<float> inRoomNoise(const CorpusClip& clip, double belowDb) {
     return withRoomNoise(
         clip.samples, noteRms * std::pow(10.0, -belowDb / 20.0),
         static_cast<unsigned>(clip.name.size() * 131 + static_cast<std::size_t>(clip.note.value_or(0))));
+}
+
+std::vector<float> withRoomAt(const std::vector<float>& samples, double rmsDbfs, unsigned seed) {
+    return withRoomNoise(samples, std::pow(10.0, rmsDbfs / 20.0), seed);
+}
+
+std::vector<float> heldTone(double note, double lengthMs, const std::vector<double>& harmonics,
+                            const std::function<double(double)>& centsAt, double peak) {
+    std::vector<float> out = tone(
+        lengthMs, harmonics, [&](double ms) { return note + (centsAt ? centsAt(ms) / 100.0 : 0.0); }, held);
+    float top = 0.0f;
+    for (float s : out) top = std::max(top, std::abs(s));
+    if (top > 0.0f)
+        for (float& s : out) s = static_cast<float>(s * peak / top);
+    return out;
 }
 
 std::vector<float> withReverb(const std::vector<float>& dry) {

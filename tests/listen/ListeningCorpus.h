@@ -9,6 +9,7 @@
 
 #include "listen/PlayedNoteRule.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +33,15 @@ const std::vector<CorpusClip>& madeClips();
 // Room noise at `belowDb` under the clip's level while its note sounds, and a small room's reverb.
 std::vector<float> inRoomNoise(const CorpusClip& clip, double belowDb);
 std::vector<float> withReverb(const std::vector<float>& samples);
+
+// Room noise at `rmsDbfs` dB full scale RMS over the whole of `samples`.
+std::vector<float> withRoomAt(const std::vector<float>& samples, double rmsDbfs, unsigned seed);
+
+// A harmonic tone (amplitude of each partial, the fundamental first) on `note` for `lengthMs`,
+// after 300 ms of silence and followed by 500 ms of it, up in 10 ms and down in the last 40; its
+// pitch `centsAt` cents off the note at each ms from its start, its peak at `peak` of full scale.
+inline constexpr double madeLeadMs = 300.0;
+std::vector<float> heldTone(double note, double lengthMs, const std::vector<double>& harmonics,
+                            const std::function<double(double)>& centsAt = {}, double peak = 0.3);
 
 } // namespace lirabel::test

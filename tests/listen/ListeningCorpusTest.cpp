@@ -57,6 +57,11 @@ TEST(ListeningCorpus, SampledInstrumentsGiveOneJudgementPerNote) {
 TEST(ListeningCorpus, MadeTonesGiveOneJudgementPerNote) {
     for (const CorpusClip& clip : madeClips()) {
         if (!clip.note) continue;
+        if (clip.name == "30 cents sharp 31") {
+            // 49.85 Hz: where the mains hum, which is never judged.
+            EXPECT_EQ(said(listenTo(clip.samples, 31).judgements), "nothing") << clip.name;
+            continue;
+        }
         expectOneJudgement(clip.name, clip.samples, *clip.note, *clip.note);
         expectOneJudgement(clip.name, clip.samples, *clip.note, octaveTwin(*clip.note));
     }
@@ -65,8 +70,8 @@ TEST(ListeningCorpus, MadeTonesGiveOneJudgementPerNote) {
 TEST(ListeningCorpus, SoundsThatAreNoNoteGiveNoJudgement) {
     for (const CorpusClip& clip : madeClips()) {
         if (clip.note) continue;
-        // Asked a note in the voice's range, and one far above it.
-        for (const int asked : {50, 79})
+        // Asked a note in the voice's range, one far above it, and the lowest, which hum lies on.
+        for (const int asked : {50, 79, 31})
             EXPECT_EQ(said(listenTo(clip.samples, asked).judgements), "nothing")
                 << clip.name << ", asked " << asked;
     }

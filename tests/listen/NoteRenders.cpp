@@ -133,7 +133,7 @@ ListenOutcome listenTo(const std::vector<float>& samples, std::optional<int> tar
             if (event.kind == listen::RuleEvent::Kind::judged)
                 outcome.judgements.push_back(event.judgement);
             else
-                ++outcome.endings;
+                ++outcome.endings, outcome.endedAtMs.push_back(1000.0 * static_cast<double>(i + n) / 48000.0);
         }
     }
     return outcome;

@@ -39,6 +39,7 @@ std::vector<float> heardAs(const RenderedNote& note, Condition condition);
 struct ListenOutcome {
     std::vector<listen::Judgement> judgements;
     int endings = 0;
+    std::vector<double> endedAtMs; // where each ending was given, to the 10 ms piece, from the start
 };
 
 // Runs a fresh detector and rule over `samples` with `target` as the asked note.

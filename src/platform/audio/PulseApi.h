@@ -48,7 +48,8 @@ namespace lirabel::platform {
     X(pa_stream_peek)                                                                                        \
     X(pa_stream_drop)                                                                                        \
     X(pa_stream_set_read_callback)                                                                           \
-    X(pa_context_get_server_info)
+    X(pa_context_get_server_info)                                                                            \
+    X(pa_context_get_source_info_list)
 
 struct PulseApi {
 #define LIRABEL_PULSE_SLOT(name) decltype(&::name) name = nullptr;

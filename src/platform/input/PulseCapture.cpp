@@ -6,7 +6,10 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -44,11 +47,13 @@ struct PulseCapture::Impl {
     }
     void onContextState();
     void onServerInfo(const pa_server_info* info);
+    void onSource(const pa_source_info* info);
+    void startRecording();
     void onStreamState();
     void onRead();
     void onTimer();
-    void armTimer() {
-        const timeval tv = wallClockIn(options.answerMs);
+    void armTimer(int ms) {
+        const timeval tv = wallClockIn(ms);
         api->time_restart(timer, &tv);
     }
     void drop();
@@ -63,7 +68,10 @@ struct PulseCapture::Impl {
     pa_time_event* timer = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
-    bool delivered = false; // a block came since the timer was last armed
+    double lastBlockMs = 0.0; // steady clock
+    std::string defaultSource;
+    bool defaultIsMonitor = false;
+    bool microphoneSeen = false; // a source that is no monitor of an output
 };
 
 void PulseCapture::Impl::onContextState() {
@@ -98,6 +106,41 @@ void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
         fail(MicrophoneStatus::noSource);
         return;
     }
+    const char* named = std::getenv("PULSE_SOURCE");
+    if (!options.source.empty() || (named && *named)) {
+        startRecording(); // the user's own choice, whatever it is
+        return;
+    }
+    // With no microphone, a server falls back on the monitor of its output: listening to it would
+    // judge whatever the desktop plays. A monitor made the default beside a microphone was chosen.
+    defaultSource = info->default_source_name;
+    pa_operation* op = pa->pa_context_get_source_info_list(
+        context,
+        [](pa_context*, const pa_source_info* source, int eol, void* self) {
+            static_cast<Impl*>(self)->onSource(eol ? nullptr : source);
+        },
+        this);
+    if (op)
+        pa->pa_operation_unref(op);
+    else
+        fail(MicrophoneStatus::lost);
+}
+
+void PulseCapture::Impl::onSource(const pa_source_info* info) {
+    if (!context) return;
+    if (info) {
+        const bool monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+        if (info->name && defaultSource == info->name) defaultIsMonitor = monitor;
+        microphoneSeen = microphoneSeen || !monitor;
+        return;
+    }
+    if (defaultIsMonitor && !microphoneSeen)
+        fail(MicrophoneStatus::noSource);
+    else
+        startRecording();
+}
+
+void PulseCapture::Impl::startRecording() {
     if (!options.record) {
         // The probe's answer: the connection has no more to do.
         fail(MicrophoneStatus::ready);
@@ -123,7 +166,8 @@ void PulseCapture::Impl::onServerInfo(const pa_server_info* info) {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = fragmentBytes;
-    if (pa->pa_stream_connect_record(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+    const char* device = options.source.empty() ? nullptr : options.source.c_str();
+    if (pa->pa_stream_connect_record(stream, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
         fail(MicrophoneStatus::lost);
 }
 
@@ -132,8 +176,8 @@ void PulseCapture::Impl::onStreamState() {
     switch (pa->pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         // From now on the timer watches the blocks: a server that stops sending them has hung.
-        delivered = true;
-        armTimer();
+        lastBlockMs = static_cast<double>(steadyMs());
+        armTimer(options.answerMs);
         set(MicrophoneStatus::ready);
         break;
     case PA_STREAM_FAILED:
@@ -147,7 +191,7 @@ void PulseCapture::Impl::onRead() {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa->pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-        delivered = true;
+        lastBlockMs = static_cast<double>(steadyMs());
         // A hole (data null) carries no samples; it is dropped like a fragment.
         if (data && samples) {
             const auto* first = static_cast<const float*>(data);
@@ -164,11 +208,14 @@ void PulseCapture::Impl::onTimer() {
         fail(MicrophoneStatus::noAnswer);
         return;
     }
-    if (!std::exchange(delivered, false)) {
+    // Counted from the last block, not from when the timer was last set: a server that stops just
+    // after a check is reported as soon as one that stops just before it.
+    const double silentMs = static_cast<double>(steadyMs()) - lastBlockMs;
+    if (silentMs >= options.answerMs - 1.0) {
         fail(MicrophoneStatus::lost);
         return;
     }
-    armTimer();
+    armTimer(std::max(1, static_cast<int>(std::ceil(options.answerMs - silentMs))));
 }
 
 void PulseCapture::Impl::drop() {
@@ -215,7 +262,7 @@ PulseCapture::PulseCapture(Samples samples, Report report, Options options)
         // No autospawn: a missing server is reported, never started behind the user's back.
         const char* server = m.options.server.empty() ? nullptr : m.options.server.c_str();
         started = m.pa->pa_context_connect(m.context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-        if (started) m.armTimer();
+        if (started) m.armTimer(m.options.answerMs);
         started = started && m.pa->pa_threaded_mainloop_start(m.loop) >= 0;
     }
     if (!started) m.drop();

@@ -16,8 +16,13 @@ public:
     struct Options {
         bool record = true; // false: only asks whether the server has a source (reported as ready)
         std::string server; // empty: the desktop's own
+        // The source to record from, chosen by the user; empty: the server's default (or the one
+        // PULSE_SOURCE names), which is never a monitor of an output unless a microphone exists
+        // beside it, so that a desktop without one is not heard listening to itself.
+        std::string source;
         // A server that has not answered within this long (one that took the connection and hangs)
-        // is given up on as noAnswer; one that stops delivering for as long is reported lost.
+        // is given up on as noAnswer; one that stops delivering is reported lost this long after
+        // its last block.
         int answerMs = 3000;
     };
 

@@ -106,6 +106,10 @@ void TestSoundServer::listen() {
     }
 }
 
+void TestSoundServer::hang() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
 void TestSoundServer::kill() {
     if (listener_ > 0) {
         ::kill(listener_, SIGKILL);

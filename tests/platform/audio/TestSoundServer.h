@@ -22,6 +22,9 @@ public:
     bool start();
     // Ends it at once, as a crash would.
     void kill();
+    // Stops it where it is (SIGSTOP), as a hung server: its socket still takes connections and
+    // nothing more is sent or answered. kill() ends it all the same.
+    void hang();
     // Records the null output's monitor (and throws it away), as a listener does: a null output
     // nobody listens to plays in long blocks and answers a new stream late.
     void listen();

@@ -4,6 +4,7 @@
 // socket nobody listens on, and the capture can be dropped at any moment meanwhile.
 
 #include "platform/input/PulseCapture.h"
+#include "TestSoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +65,12 @@ private:
     int fd_ = -1;
 };
 
-PulseCapture::Options options(bool record, std::string server, int answerMs) {
+PulseCapture::Options options(bool record, std::string server, int answerMs, std::string source = {}) {
     PulseCapture::Options o;
     o.record = record;
     o.server = std::move(server);
     o.answerMs = answerMs;
+    o.source = std::move(source);
     return o;
 }
 
@@ -141,6 +143,74 @@ TEST(PulseCapture, DroppedWhileTheServerHangsItLeavesAtOnceAndReportsNothingMore
     std::this_thread::sleep_for(400ms); // past the bound the dropped capture had
     const std::lock_guard lock(reports.mutex);
     for (const MicrophoneStatus s : reports.seen) EXPECT_EQ(s, MicrophoneStatus::starting);
+}
+
+// A server whose only source is its output's monitor has no microphone: what the desktop plays is
+// never taken for what the user plays. A monitor the user names is listened to, and so is the
+// default once a real source (here a pipe, as a virtual microphone) stands beside the monitor.
+TEST(PulseCapture, AMonitorOfTheOutputIsNoMicrophoneUnlessChosen) {
+    if (!pulseInstalled() || !test::TestSoundServer::installed()) GTEST_SKIP() << "no sound server here";
+    if (const char* named = std::getenv("PULSE_SOURCE"); named && *named)
+        GTEST_SKIP() << "PULSE_SOURCE chooses the source for every recording here";
+    test::TestSoundServer server;
+    ASSERT_TRUE(server.start());
+    const auto heard = [&](bool record, const std::string& source) {
+        Reports reports;
+        PulseCapture capture(nullptr, reports.report(), options(record, server.address(), 3000, source));
+        return reports.final(5s);
+    };
+    for (const bool record : {true, false}) {
+        EXPECT_EQ(heard(record, ""), MicrophoneStatus::noSource) << "record " << record;
+        EXPECT_EQ(heard(record, "lirabel_null.monitor"), MicrophoneStatus::ready) << "record " << record;
+    }
+    const std::string fifo =
+        std::filesystem::temp_directory_path() / ("lirabel-mic-" + std::to_string(::getpid()));
+    const std::string load =
+        "pactl --server=" + server.address() +
+        " load-module module-pipe-source source_name=lirabel_mic format=float32le rate=48000"
+        " channels=1 file=" +
+        fifo + " >/dev/null";
+    ASSERT_EQ(std::system(load.c_str()), 0);
+    for (const bool record : {true, false})
+        EXPECT_EQ(heard(record, ""), MicrophoneStatus::ready)
+            << "record " << record << ", beside a microphone";
+    std::filesystem::remove(fifo);
+}
+
+// A server that hangs while it delivers is reported lost the bound after its last block, wherever
+// the hang falls between two of the capture's own checks.
+TEST(PulseCapture, AServerThatStopsDeliveringIsReportedTheBoundAfterItsLastBlock) {
+    if (!pulseInstalled() || !test::TestSoundServer::installed()) GTEST_SKIP() << "no sound server here";
+    constexpr int boundMs = 1000;
+    for (const int hangAfterMs : {100, 500, 900}) {
+        test::TestSoundServer server;
+        ASSERT_TRUE(server.start());
+        server.listen();
+        std::mutex mutex;
+        std::chrono::steady_clock::time_point lastBlock{};
+        Reports reports;
+        PulseCapture capture(
+            [&](std::span<const float>, double) {
+                const std::lock_guard lock(mutex);
+                lastBlock = std::chrono::steady_clock::now();
+            },
+            reports.report(), options(true, server.address(), boundMs, "lirabel_null.monitor"));
+        ASSERT_EQ(reports.final(5s), MicrophoneStatus::ready) << hangAfterMs;
+        // Past one of the capture's checks, which it makes a bound apart from the moment it was ready.
+        std::this_thread::sleep_for(std::chrono::milliseconds(boundMs + hangAfterMs));
+        server.hang();
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (capture.status() == MicrophoneStatus::ready && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        const auto reported = std::chrono::steady_clock::now();
+        ASSERT_EQ(capture.status(), MicrophoneStatus::lost) << hangAfterMs;
+        const std::lock_guard lock(mutex);
+        const auto silentMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(reported - lastBlock).count();
+        EXPECT_GE(silentMs, boundMs - 50) << "hung " << hangAfterMs << " ms after a check";
+        EXPECT_LE(silentMs, boundMs + 250) << "hung " << hangAfterMs << " ms after a check";
+        server.kill();
+    }
 }
 
 } // namespace
