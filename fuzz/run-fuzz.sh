@@ -1,14 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a clang build folder, builds the fuzz targets and runs each for a bounded time.
-# Usage: fuzz/run-fuzz.sh [seconds]   (default 60 in all, shared evenly by the targets; build folder:
-# $LIRABEL_FUZZ_BUILD or build-fuzz). The disk target lays out its files in a scratch folder under $TMPDIR; run as
-# root it also plants other users' links and runs its operations as nobody.
+# Usage: fuzz/run-fuzz.sh [seconds [jobs]]   (default 60 seconds in all, shared evenly by the
+# targets, the build with as many jobs as processors; build folder: $LIRABEL_FUZZ_BUILD or
+# build-fuzz). The disk target lays out its files in a scratch folder under $TMPDIR; run as root it
+# also plants other users' links and runs its operations as nobody.
 # Inputs that break a target are kept in <build>/fuzz-artifacts/ and the run fails.
 set -eu
 
 seconds=${1:-60}
-case $seconds in '' | *[!0-9]*) echo "usage: $0 [seconds]" >&2; exit 2 ;; esac
+jobs=${2:-$(nproc)}
+for number in "$seconds" "$jobs"; do
+  case $number in '' | *[!0-9]*) echo "usage: $0 [seconds [jobs]]" >&2; exit 2 ;; esac
+done
 
 targets=2
 each=$((seconds / targets))
@@ -20,7 +24,7 @@ build=${LIRABEL_FUZZ_BUILD:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLIRABEL_BUILD_FUZZ=ON -DLIRABEL_BUILD_TESTS=OFF -DLIRABEL_BUILD_BENCH=OFF
-cmake --build "$build" --target fuzz_ini fuzz_profile_disk
+cmake --build "$build" -j "$jobs" --target fuzz_ini fuzz_profile_disk
 
 # New inputs go to the first folder; the seeds in the source tree are only read.
 artifacts=$build/fuzz-artifacts

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the layout of the sources, builds, and runs every test: the
-# normal build, then the unit tests built with clang, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (leak checks on), then the tests that run code on
-# a second thread (label "threads") under ThreadSanitizer, the distribution builds, the Debian
-# package installed and run, then a short fuzzing run.
+# normal build, then the unit tests built with clang (in Release, which is also the distribution
+# build with clang), then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leak checks on), then the tests that run code on a second thread (label "threads") under
+# ThreadSanitizer; each sanitizer run keeps only the e2e tests that reach what the unit tests do
+# not run under it (tests/e2e/CMakeLists.txt). Then the distribution builds with g++, the Debian
+# package installed and run, and a short fuzzing run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -26,19 +28,20 @@ run_suite() {
 }
 run_suite default
 run_suite clang # the preset leaves out the display, sound server and desktop runs
-run_suite asan
-run_suite tsan # the preset keeps to the tests labelled "threads"
+run_suite asan # the preset leaves out the e2e tests labelled only "e2e"
+run_suite tsan # the preset keeps to the tests labelled "threads" and "e2e-sanitizers"
 # Everything the tests need was installed above: no test may have skipped in any run.
 "$root/scripts/check-none-skipped.sh" "$summary"
 
-# The program as distributions build it: Release with g++, Debian's flags, clang; warnings fail.
-"$root/scripts/release-builds.sh" "$jobs"
+# The program as distributions build it: Release with g++, Debian's flags; warnings fail. (The
+# clang preset above was the Release build with clang.)
+"$root/scripts/release-builds.sh" "$jobs" release debian
 # The Debian package: lintian, then installed with apt, run under Xvfb and removed again.
 "$root/scripts/package-test.sh" "$jobs"
 
 # Through sh, so that a lost run bit fails here instead of leaving the step out.
 echo "== fuzzing the settings file reader and writer"
-sh "$root/fuzz/run-fuzz.sh" "${LIRABEL_FUZZ_SECONDS:-30}"
+sh "$root/fuzz/run-fuzz.sh" "${LIRABEL_FUZZ_SECONDS:-30}" "$jobs"
 # One closing line over the four runs: "tests: N passed, N failed, N skipped".
 awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
      /\(Skipped\)/ { skipped++ }

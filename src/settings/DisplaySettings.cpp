@@ -2,7 +2,7 @@
 #include "settings/DisplaySettings.h"
 
 #include "core/Languages.h"
-#include "settings/ModWindowPos.h"
+#include "settings/SettingValues.h"
 
 #include <algorithm>
 #include <cctype>

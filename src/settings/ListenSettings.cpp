@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ListenSettings.h"
 
-#include "settings/ModWindowPos.h"
+#include "settings/SettingValues.h"
 
 namespace lirabel {
 namespace {

@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The settings file and the window position: reading a key (SettingValues.h), and restoring and
+// saving every choice of the drill's own sections, each kind in its own unit: the window's place
+// (WindowPositionSettings.h), the staff and range (StaffRangeSettings.h), the five boxes
+// (CheckBoxSettings.h). The choices of their own sections, [Listen] and [Display], are restored
+// and saved by start-up and shutdown beside these.
 #include "core/Lirabel.h"
-
-#include <optional>
-#include <string>
+#include "settings/SettingValues.h"
+#include "settings/WindowPositionSettings.h"
 
 namespace lirabel {
-
-// The stored text of a key, or the default (as decimal text) when the file, section or key is
-// missing. Like the profile reader it stands in for, it returns at most 254 characters.
-std::string readSetting(Lirabel& app, const std::string& section, const std::string& key, int fallback);
-
-// A setting's text as a whole signed decimal number (spaces around it allowed); nothing when it
-// is not one, so that the caller's default applies.
-std::optional<int> parseSettingNumber(const std::string& text);
-
-// Shows the window at its stored position, or where the desktop places it when none is stored.
-void restoreWindowPosition(Lirabel& app);
 
 // Selects the stored staff and range and ticks the stored boxes, in that order, each control's
 // click handling running as it changes (before start-up has finished).

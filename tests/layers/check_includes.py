@@ -1,55 +1,56 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Fails on any include that goes up or sideways in the layer map.
+"""Fails on any include that goes up or sideways in the layer map (src/layers.txt).
 
 Every folder of src/ and app/ is one layer; a file may include its own folder's headers and those
-of the folders its layer stands on (directly or through the ones below), nothing else. The
-toolkit-free layers, those that stand on no part of Qt, may not include Qt at all. An include never
-climbs with "..", and one found beside the file counts for the folder it lands in.
+of the layers its layer stands on (directly or through the ones below), nothing else. A Qt header
+counts for the part of Qt it belongs to (<QString> and <QtCore/QString> for QtCore, <QWidget> for
+QtWidgets), found in Qt's own header folders; a layer that stands on no part of Qt includes none.
+An include never climbs with "..", and one found beside the file counts for the folder it lands
+in. A file in a folder the map does not name fails too.
 
-The map is read from the file the build writes from the link lines of the CMakeLists
-(tests/layers/CMakeLists.txt): the include roots make a wrong include fail to compile, this check
-names it.
+The include roots of the build make most wrong includes fail to compile, but not all: a Qt header
+of a part a layer does not link is reachable through the root every part shares. This check names
+each one against the map.
 
-usage: check_includes.py LAYER_GRAPH [ROOT]   (ROOT defaults to the source tree this file lives in)
+usage: check_includes.py MAP QT_HEADERS [ROOT]
+  QT_HEADERS: the folder that holds Qt's QtCore/, QtGui/, ... (ROOT: the source tree, by default
+  the one this file lives in)
 """
 import pathlib
 import re
 import sys
 
+import layer_map
+
 # Include paths that name a layer differently from its folder.
-INCLUDE_FOLDER = {"lirabel": "generated"}
-
-# The name in the map for linking any part of Qt.
-QT = "Qt"
-
-
-def read_graph(path):
-    """Each folder and the folders (and Qt) it stands on directly, from the build's layer graph."""
-    layers = {}
-    for line in pathlib.Path(path).read_text(encoding="utf-8").splitlines():
-        if not line.strip() or line.startswith("#"):
-            continue
-        layer, _, below = line.partition(":")
-        layers[layer.strip()] = below.split()
-    if not layers:
-        raise ValueError(f"{path} names no layer")
-    return layers
-
+INCLUDE_FOLDER = {"lirabel": layer_map.GENERATED}
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-ANGLED = re.compile(r"^\s*#\s*include\s+<(Q[A-Za-z]*(?:/[^>]*)?)>", re.M)
+ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
 
 
-def below(layers, layer):
-    """Every layer that layer stands on, directly or through others (Qt among them)."""
-    seen, todo = set(), list(layers[layer])
-    while todo:
-        name = todo.pop()
-        if name not in seen:
-            seen.add(name)
-            todo.extend(layers.get(name, []))
-    return seen
+class QtHeaders:
+    """Which part of Qt each header name belongs to, from Qt's header folders."""
+
+    def __init__(self, root):
+        self.parts_of = {}
+        for folder in sorted(pathlib.Path(root).glob("Qt*")):
+            if folder.is_dir():
+                for header in folder.iterdir():
+                    self.parts_of.setdefault(header.name, set()).add(folder.name)
+
+    def parts(self, target):
+        """The parts of Qt an angled include names: the folder it gives, or the folders that
+        hold its name. Empty for a header that is not Qt's; None for a Q name Qt does not have."""
+        first, _, rest = target.partition("/")
+        if rest and re.fullmatch(r"Qt[A-Za-z]+", first):
+            return {first}
+        if "/" in target:
+            return set()
+        if target in self.parts_of:
+            return self.parts_of[target]
+        return None if target.startswith("Q") else set()
 
 
 def layer_of(layers, relative):
@@ -64,7 +65,7 @@ def layer_of(layers, relative):
     return None
 
 
-def violations(layers, root):
+def violations(layers, qt, root):
     root = pathlib.Path(root).resolve()
     found = []
     files = sorted(p for top in ("src", "app") for p in (root / top).rglob("*") if p.suffix in (".h", ".cpp"))
@@ -74,7 +75,7 @@ def violations(layers, root):
         if layer is None:
             found.append(f"{relative}: its folder is in no layer of the map")
             continue
-        under = below(layers, layer)
+        under = layers.under(layer)
         allowed = under | {layer}
         text = path.read_text(encoding="utf-8")
         for target in QUOTED.findall(text):
@@ -93,18 +94,26 @@ def violations(layers, root):
                 found.append(f"{relative}: includes {shown}, which is in no layer of the map")
             elif folder not in allowed:
                 found.append(f"{relative}: includes {shown}, but {layer} does not stand on {folder}")
-        if QT not in under:
-            for target in ANGLED.findall(text):
-                found.append(f"{relative}: includes <{target}>, but {layer} uses no Qt")
+        uses_qt = any(layer_map.is_qt(name) for name in under)
+        for target in ANGLED.findall(text):
+            parts = qt.parts(target)
+            if parts is None:
+                found.append(f"{relative}: includes <{target}>, which is in no part of Qt")
+            elif parts and not uses_qt:
+                found.append(f"{relative}: includes <{target}> ({', '.join(sorted(parts))}), but {layer} uses no Qt")
+            elif parts and not parts & under:
+                found.append(f"{relative}: includes <{target}> ({', '.join(sorted(parts))}), "
+                             f"but {layer} does not stand on {' or '.join(sorted(parts))}")
     return found
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
-    root = sys.argv[2] if len(sys.argv) > 2 else pathlib.Path(__file__).resolve().parents[2]
-    found = violations(read_graph(sys.argv[1]), root)
+    root = sys.argv[3] if len(sys.argv) > 3 else layer_map.SOURCE_ROOT
+    layers = layer_map.read(sys.argv[1])
+    found = layers.problems + violations(layers, QtHeaders(sys.argv[2]), root)
     for line in found:
         print(line)
     if found:

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace lirabel::test {
@@ -119,6 +122,57 @@ void FakeEvents::waitMs(int ms) {
     if (onWait) onWait(now_, ms);
     now_ += ms;
     forgetSnapshot();
+    if (now_ > scriptEnd() + idleLimit_) stuck();
+}
+
+FakeEvents::Ms FakeEvents::scriptEnd() const {
+    return std::max(events_.empty() ? Ms{0} : events_.back().at, runTo_);
+}
+
+namespace {
+
+std::string keyName(int code) {
+    switch (code) {
+    case key::leftMouse: return "the left button";
+    case key::esc: return "Esc";
+    case key::space: return "Space";
+    case key::left: return "Left";
+    case key::up: return "Up";
+    case key::right: return "Right";
+    case key::down: return "Down";
+    default: break;
+    }
+    if (code >= 'A' && code <= 'Z') return std::string(1, static_cast<char>(code));
+    if (code >= '0' && code <= '9') return "digit " + std::string(1, static_cast<char>(code));
+    if (code >= key::numpad0 && code <= key::numpad0 + 9)
+        return "keypad " + std::to_string(code - key::numpad0);
+    return "key " + std::to_string(code);
+}
+
+} // namespace
+
+void FakeEvents::stuck() {
+    // What the loop keeps asking about is what it waits for; the keys down say why it never ends.
+    std::set<int> asked(polled.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(polledAtLastEvent_, polled.size())),
+                        polled.end());
+    std::ostringstream what;
+    what << "a command loop still waits at " << now_ << " ms of virtual time, more than " << idleLimit_
+         << " ms after the script's end at " << scriptEnd() << " ms; it polls:";
+    if (asked.empty()) what << " nothing (a wait for time alone)";
+    for (const int code : asked) what << ' ' << keyName(code) << ',';
+    what << " and the keys down are:";
+    bool any = false;
+    for (const auto& [code, isDown] : down_)
+        if (isDown) {
+            what << ' ' << keyName(code) << ',';
+            any = true;
+        }
+    if (!any) what << " none,";
+    what << " with no event left to change them";
+    // Said here too, in case the throw ends in a frame that cannot pass it on.
+    std::cerr << what.str() << '\n';
+    throw StuckWait(what.str());
 }
 
 int FakeEvents::waitForInput(int ms) {
@@ -165,6 +219,7 @@ void FakeEvents::deliverDue() {
     // a handler may schedule new ones, which moves the vector.
     while (nextToDeliver_ < events_.size() && events_[nextToDeliver_].at <= now_) {
         Event e = events_[nextToDeliver_++];
+        polledAtLastEvent_ = polled.size();
         deliver(e);
     }
 }
@@ -184,6 +239,7 @@ void FakeEvents::runUntilIdle(Ms until) {
         deliverDue();
     }
     if (until > now_) now_ = until;
+    runTo_ = std::max(runTo_, until);
 }
 
 bool namesCommand(const Lirabel& app, int code) {

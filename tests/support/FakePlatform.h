@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ public:
     // window has closed, then let the clock run on to `until` if given.
     void runUntilIdle(Ms until = -1);
 
+    // A loop that waits for what the script never brings (a key-up that never comes, a wait that
+    // never ends) would run the clock on for ever. A wait that takes the clock further than this
+    // past the script's end (its last event, or the time runUntilIdle was told to run to) ends
+    // the run with a StuckWait naming what the loop was polling and which keys were down.
+    void setIdleLimit(Ms ms) { idleLimit_ = ms; }
+    static constexpr Ms defaultIdleLimit = 10 * 60 * 1000;
+    struct StuckWait : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     // Whether a key is physically down now, for the tests' own checks: unlike keyIsDown it is not
     // recorded as a poll and takes no snapshot.
     bool held(int code);
@@ -114,6 +125,8 @@ private:
     void forgetSnapshot() { snapshotFresh_ = false; }
 
     void applyDue();
+    Ms scriptEnd() const;
+    [[noreturn]] void stuck();
 
     Lirabel* app_ = nullptr;
     Ms now_ = 0;
@@ -122,6 +135,9 @@ private:
     std::size_t nextToDeliver_ = 0;
     std::size_t applied_ = 0;  // events_[0, applied_) are reflected in down_
     std::map<int, bool> down_; // live key state (code 1: the left button)
+    Ms runTo_ = 0;             // the furthest time runUntilIdle was told to run the clock to
+    Ms idleLimit_ = defaultIdleLimit;
+    std::size_t polledAtLastEvent_ = 0; // where in `polled` the polls since the last delivery start
     Ms repeatDelay_ = 660;
     Ms repeatEvery_ = 40;
     long inputsDelivered_ = 0; // key and mouse events handed to the window, for waits for input

@@ -73,6 +73,9 @@ struct FluidSynthMidi::Core {
 
     std::mutex outputMutex;
     std::unique_ptr<AudioOutput> output;
+    // A note-on sent while no output was there: the count is known (and the owner may play) from
+    // the moment the output reports itself open, a little before startOutput holds it.
+    bool noteOnWithoutOutput = false;
 
     // Written by the synthesizer's thread before anything else can read them.
     const FluidApi* fluid = nullptr;
@@ -156,6 +159,9 @@ bool FluidSynthMidi::Core::startOutput(const AudioOutputChoice& choice) {
     if (!started) return false;
     const std::lock_guard lock(outputMutex);
     output = std::move(started);
+    // A note that came before the output was held runs it now, rather than leave it corked.
+    if (noteOnWithoutOutput) output->noteOn();
+    noteOnWithoutOutput = false;
     return true;
 }
 
@@ -323,7 +329,10 @@ void FluidSynthMidi::shortMessage(MidiHandle out, std::uint32_t message) {
     core_->inbox.send(message);
     if (isNoteOn(message)) {
         const std::lock_guard lock(core_->outputMutex);
-        if (core_->output) core_->output->noteOn();
+        if (core_->output)
+            core_->output->noteOn();
+        else
+            core_->noteOnWithoutOutput = true;
     }
 }
 

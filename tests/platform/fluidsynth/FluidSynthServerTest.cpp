@@ -49,6 +49,9 @@ TEST_F(FluidSynthServerTest, CountsTheServerAndPlaysIntoIt) {
     const auto out = midi.openDefault();
     ASSERT_NE(out, 0u);
     midi.shortMessage(out, midi::programChange(midi::trumpet));
+    // Counted as soon as the stream reports itself open, a moment before the synthesizer's thread
+    // holds it; once held, a program change alone leaves it corked.
+    EXPECT_TRUE(eventually([&] { return midi.outputState().has_value(); }));
     EXPECT_EQ(midi.outputState(), StreamState::corked);
     midi.shortMessage(out, midi::noteOn(0));
     EXPECT_TRUE(eventually([&] { return midi.outputState() == StreamState::running; }));
