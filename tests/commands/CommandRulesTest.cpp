@@ -5,6 +5,7 @@
 // stands beside a control that shows the same moment reacting to a key that does count.
 
 #include "CommandFixture.h"
+#include "ValveChords.h"
 
 #include "commands/Dispatch.h"
 #include "names/PictureIds.h"
@@ -286,19 +287,6 @@ TEST(PlayedTwice, ANoteStillDownIsJudgedAtMostOnceWhateverTheGate) {
     t.events.playNote(HeardSource::midiKeyboard, wrong, 3500, 3600);
     t.events.runUntilIdle();
     EXPECT_EQ(t.app.state.wrongCount, 1);
-}
-
-// The valve keys of the first chord each fingering accepts.
-std::vector<int> chordFor(int fingering) {
-    switch (fingering) {
-    case picture::fingeringOpen: return {0};
-    case picture::fingering13: return {1, 3};
-    case picture::fingering12: return {1, 2};
-    case picture::fingering1: return {1};
-    case picture::fingering2: return {2};
-    case picture::fingering23: return {2, 3};
-    default: return {1, 2, 3};
-    }
 }
 
 class RightChordsInARow : public ::testing::TestWithParam<int> {};

@@ -4,6 +4,7 @@
 // with the set in table order and shuffled.
 
 #include "CommandFixture.h"
+#include "ValveChords.h"
 
 #include "commands/Commands.h"
 #include "commands/Dispatch.h"
@@ -34,19 +35,6 @@ const char* formName(Form f) {
     case Form::played: return "Played";
     }
     return "";
-}
-
-// The valve keys that finger a picture.
-std::vector<int> valvesOf(int fingering) {
-    switch (fingering) {
-    case picture::fingeringOpen: return {0};
-    case picture::fingering13: return {1, 3};
-    case picture::fingering12: return {1, 2};
-    case picture::fingering1: return {1};
-    case picture::fingering2: return {2};
-    case picture::fingering23: return {2, 3};
-    default: return {1, 2, 3};
-    }
 }
 
 // One program run that answers the question on show in one of the three ways and writes down
@@ -92,7 +80,7 @@ private:
         if (form_ == Form::letters) {
             press({right ? row.letterCode : (row.letterCode == key::letterC ? key::letterD : key::letterC)});
         } else if (form_ == Form::chords) {
-            std::vector<int> valves = valvesOf(row.fingeringPicture);
+            std::vector<int> valves = chordFor(row.fingeringPicture);
             if (!right) valves = valves == std::vector<int>{0} ? std::vector<int>{1} : std::vector<int>{0};
             std::vector<int> codes;
             for (int v : valves) codes.push_back(key::digit0 + v);

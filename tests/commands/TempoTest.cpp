@@ -4,6 +4,7 @@
 // at rest a second after the last key, and at 1 and 2 a second every note, lamp and step keeps the
 // timing it has when nothing overlaps.
 #include "CommandFixture.h"
+#include "ValveChords.h"
 
 #include "commands/Dispatch.h"
 #include "names/PictureIds.h"
@@ -32,19 +33,6 @@ struct Span {
 
 void PrintTo(const Span& s, std::ostream* os) {
     *os << "[" << s.from << ", " << s.to << ")";
-}
-
-// The keys of the first accepted chord of a fingering, opening key first.
-std::vector<int> chordFor(int fingering) {
-    switch (fingering) {
-    case picture::fingeringOpen: return {0};
-    case picture::fingering13: return {1, 3};
-    case picture::fingering12: return {1, 2};
-    case picture::fingering1: return {1};
-    case picture::fingering2: return {2};
-    case picture::fingering23: return {2, 3};
-    default: return {1, 2, 3};
-    }
 }
 
 // Records, for every wait, what the window showed while it lasted. A lamp put out and lit again
