@@ -108,6 +108,8 @@ def answer_times(binary):
         mark = wait_for("the wrap's picture",
                         lambda: pyatspi.utils.findDescendant(app, lambda a: a.name == "解答時間"))
         said = wait_for("its times", lambda: mark.description)
+        if os.environ.get("LIRABEL_E2E_SHOT"):
+            p.probe("shot", p.window, os.environ["LIRABEL_E2E_SHOT"])
         times = [int(t) for t in re.findall(r"(\d+)ミリ秒", said)]
         check(len(times) == 4, f"the middle and three slowest answers: {said!r}")
         median, slowest = times[0], times[1:]
