@@ -156,6 +156,26 @@ TEST(AnswerTimes, EachAnswerIsTimedFromItsFirstFrameToItsOwnStamp) {
     }
 }
 
+TEST(AnswerTimes, AKeyHeldBackBehindAWaitIsTimedByItsOwnStamp) {
+    // Each new question sounds for its least time; a letter pressed meanwhile waits its turn.
+    TestApp t;
+    start(t, {{"Option1", "0"}, {"Option2", "0"}, {"Check4", "1"}});
+    chooseAnswerTimes(t.app, true);
+    const Ms right = t.events.now() + 20;
+    t.events.holdKey(key::right, right, right + 40);
+    t.events.at(right + 5, [&t, right] { questionPresented(t.app.state.timing, right + 5); });
+    const Ms letter = right + 35;
+    Ms judgedAt = -1;
+    t.app.commandObserver = [&](int code, bool starting) {
+        if (starting && code == letterA) judgedAt = t.events.now();
+    };
+    t.events.holdKey(letterA, letter, letter + 60);
+    t.events.runUntilIdle();
+    ASSERT_GT(judgedAt, letter) << "the letter waited behind the note";
+    ASSERT_EQ(t.app.state.timing.pass.size(), 1u);
+    EXPECT_EQ(t.app.state.timing.pass[0].ms, 30);
+}
+
 TEST(AnswerTimes, AWrongAnswerIsTimedAndItsRetryIsNot) {
     TimedRun run(true);
     run.next();
