@@ -165,6 +165,33 @@
     </message>
 </context>
 <context>
+    <name>AnswerTimes</name>
+    <message>
+        <source>のシャープ</source>
+        <translation> sharp</translation>
+    </message>
+    <message>
+        <source>のフラット</source>
+        <translation> flat</translation>
+    </message>
+    <message>
+        <source>%1 %2ミリ秒</source>
+        <translation>%1 %2 ms</translation>
+    </message>
+    <message>
+        <source>解答時間 中央 %1、遅かった音 %2</source>
+        <translation>Answer times: middle %1; slowest %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>解答時間</source>
+        <translation>Answer times</translation>
+    </message>
+</context>
+<context>
     <name>Form</name>
     <message>
         <source>C ～ B : 音階入力</source>
@@ -380,6 +407,10 @@
     <message>
         <source>間違えた音をもう一度</source>
         <translation>Missed notes again</translation>
+    </message>
+    <message>
+        <source>解答時間</source>
+        <translation>Answer times</translation>
     </message>
 </context>
 </TS>

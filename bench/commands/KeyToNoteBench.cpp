@@ -87,6 +87,10 @@ struct Harness {
         // the set (none due, so each press still steps to a set question), for a side-by-side run.
         const bool missedAgain = qEnvironmentVariableIntValue("LIRABEL_BENCH_MISSED_AGAIN") == 1;
         if (missedAgain) profile.set("Practice", "MissedAgain", "1");
+        // LIRABEL_BENCH_ANSWER_TIMES=1: answer times ticked, each key stamped and mapped and each
+        // new question's first frame taken, for a side-by-side run.
+        if (qEnvironmentVariableIntValue("LIRABEL_BENCH_ANSWER_TIMES") == 1)
+            profile.set("Practice", "AnswerTimes", "1");
         form1.emplace(app, &events);
         events.setBeforePump([this] { form1->syncFromModel(); });
         lirabel::formLoad(app);

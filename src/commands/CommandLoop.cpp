@@ -2,6 +2,7 @@
 #include "commands/CommandLoop.h"
 
 #include "commands/Dispatch.h"
+#include "drill/AnswerTimes.h"
 #include "drill/MissedNotes.h"
 
 #include <string>
@@ -90,6 +91,7 @@ void showJudgement(Lirabel& app, bool correct) {
     app.form.heardHead.reset(); // a heard note's grey head shows only with its own red lamp
     auto& s = app.state;
     if (app.form.practice.missedAgain) noteMissedAnswer(s.missed, currentRow(app), correct);
+    if (app.form.practice.answerTimes) noteAnswerTime(s.timing, currentRow(app), s.timing.inputAt);
     if (correct) {
         s.correctCount += 1;
         app.form.label3[0].text = std::to_string(s.correctCount);

@@ -17,6 +17,7 @@ struct HeldBackEvent {
     enum class Kind : std::uint8_t { keyDown, keyRepeat, keyUp, played } kind;
     int code; // key code, or the MIDI number of a played note
     HeardSource source = HeardSource::microphone;
+    std::int64_t atMs = noInputTime; // the event's own time on the monotonic clock, where known
 };
 
 // What a command loop waits for while it lets the window's events run.

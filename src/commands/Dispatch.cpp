@@ -91,6 +91,8 @@ bool runsNow(Lirabel& app, const HeldBackEvent& e) {
 
 void run(Lirabel& app, const HeldBackEvent& e, bool wasHeldBack) {
     using Kind = HeldBackEvent::Kind;
+    // An answer is timed by its own event, however long it waited behind a command.
+    if (app.form.practice.answerTimes && e.kind != Kind::keyUp) app.state.timing.inputAt = e.atMs;
     switch (e.kind) {
     case Kind::keyDown: runKey(app, e.code, KeyPress::fresh); return;
     case Kind::keyRepeat:
@@ -104,6 +106,9 @@ void run(Lirabel& app, const HeldBackEvent& e, bool wasHeldBack) {
 
 // Runs the event now, or holds it back behind the waits it must not nest in.
 void arrive(Lirabel& app, const HeldBackEvent& e) {
+    // The pass's answer times stay over the staff until the next key, which is then handled as usual.
+    if (e.kind == HeldBackEvent::Kind::keyDown || e.kind == HeldBackEvent::Kind::played)
+        app.form.answerSummary.reset();
     if (runsNow(app, e)) {
         run(app, e, false);
     } else {
@@ -167,14 +172,15 @@ void runHeldBack(Lirabel& app) {
     if (app.closed) queue.clear();
 }
 
-void dispatchKey(Lirabel& app, int code, KeyPress press) {
+void dispatchKey(Lirabel& app, int code, KeyPress press, std::int64_t atMs) {
     if (app.closed || !commandFor(app, code)) return;
     if (press == KeyPress::repeat) {
         if (code >= key::letterA && code <= key::letterH) return;
         if (!app.services.events.keyIsDown(code)) return;
     }
     using Kind = HeldBackEvent::Kind;
-    arrive(app, {press == KeyPress::fresh ? Kind::keyDown : Kind::keyRepeat, code});
+    arrive(app,
+           {press == KeyPress::fresh ? Kind::keyDown : Kind::keyRepeat, code, HeardSource::microphone, atMs});
 }
 
 bool playedNoteDown(Lirabel& app, HeardSource source, int note) {
@@ -188,9 +194,9 @@ void playedNoteUp(Lirabel& app, HeardSource source, int note) {
     app.heard.set(source, note, false);
 }
 
-void dispatchPlayed(Lirabel& app, HeardSource source, int note) {
+void dispatchPlayed(Lirabel& app, HeardSource source, int note, std::int64_t atMs) {
     if (app.closed || !itemOf(app, source).active()) return;
-    arrive(app, {HeldBackEvent::Kind::played, note, source});
+    arrive(app, {HeldBackEvent::Kind::played, note, source, atMs});
 }
 
 void valveKeyUp(Lirabel& app, int code) {

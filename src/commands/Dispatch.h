@@ -22,7 +22,10 @@ enum class KeyPress { fresh, repeat };
 // that arrives while commands only wait out time is held back, cuts those waits short and runs once
 // they have ended (commands/CommandLoop.h). No key is ever dropped, and the nesting stays within a
 // few levels plus one for each key held.
-void dispatchKey(Lirabel& app, int code, KeyPress press = KeyPress::fresh);
+//
+// `atMs` is the key event's own time on the monotonic clock (milliseconds), where the window knows
+// it: an answer is timed by it, not by the moment its command runs.
+void dispatchKey(Lirabel& app, int code, KeyPress press = KeyPress::fresh, std::int64_t atMs = noInputTime);
 
 // The window's key-up, and its only key-up handling: marks the valve keys as let go. It never
 // nests and is never dropped, so no valve key stays held after its release; behind a held-back
@@ -38,7 +41,8 @@ void playedNoteUp(Lirabel& app, HeardSource source, int note);
 // Judges a fresh played note as one more window event: gated, nested and held back like a key.
 // The devices keep the two steps apart: the note's state is kept as it is read, and its judgement
 // is posted to the event thread, so other events may come between them.
-void dispatchPlayed(Lirabel& app, HeardSource source, int note);
+// `atMs` is the played note's onset on the monotonic clock, where known.
+void dispatchPlayed(Lirabel& app, HeardSource source, int note, std::int64_t atMs = noInputTime);
 
 // A mouse press on any label of a label button: the left button (1) sends the button's code;
 // any other button does nothing.

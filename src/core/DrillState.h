@@ -62,6 +62,30 @@ struct MissedNotes {
     std::optional<QuestionRow> returning;
 };
 
+// One answer's time: from the first frame that showed its question to the answer's own input
+// event, in milliseconds of the monotonic clock.
+struct TimedAnswer {
+    QuestionRow row;
+    std::int64_t ms = 0;
+};
+
+// What the learner sees at a wrap: the middle answer of the pass and its slowest ones.
+struct AnswerSummary {
+    TimedAnswer median;
+    std::vector<TimedAnswer> slowest; // at most three, the slowest first
+};
+
+// Answer times, kept in memory for one pass of the set only (drill/AnswerTimes.h). Times are
+// milliseconds of the monotonic clock; noInputTime where none is known.
+inline constexpr std::int64_t noInputTime = -1;
+struct AnswerTiming {
+    std::uint64_t showing = 0;          // bumped for every question put on show
+    std::int64_t shownAt = noInputTime; // when the window first presented that showing
+    bool answered = false;              // that showing's first answer has been timed
+    std::int64_t inputAt = noInputTime; // the time of the input event being handled
+    std::vector<TimedAnswer> pass;      // the answers of this pass, in their order
+};
+
 // The one record every command shares (ModMain). Starts with every number 0 and every flag
 // false; initDrillState makes it ready.
 struct DrillState {
@@ -73,6 +97,7 @@ struct DrillState {
     std::int32_t wrongCount = 0;
     SoundState sound;
     MissedNotes missed;
+    AnswerTiming timing;
 
     bool inputReady = false; // a next, back, play or answer command may start
     bool navReady = false;   // next and back may start (cleared while a valve chord is in use)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DrillState.h"
 #include "core/Languages.h"
 
 #include <array>
@@ -67,8 +68,10 @@ struct DisplayChoice {
 // The context menu's practice choice that follows the learner within a run. `changed` records
 // that the user chose it in the menu during this run: only then are they written.
 struct PracticeChoice {
-    bool missedAgain = false; // a note answered wrong is asked again until it is answered right twice
-    bool changed = false;
+    bool missedAgain = false;        // a note answered wrong is asked again until it is answered right twice
+    bool answerTimes = false;        // each answer is timed, and each wrap shows the pass's times
+    bool changed = false;            // missedAgain was chosen
+    bool answerTimesChanged = false; // answerTimes was chosen
 };
 
 // Plain model of every control of the main window. The logic works on this and never on a
@@ -105,6 +108,8 @@ struct Form {
     ListenMenu listen;
     DisplayChoice display;
     PracticeChoice practice;
+    // The answer times of the pass just ended, drawn over the staff until the next key.
+    std::optional<AnswerSummary> answerSummary;
     // The note a wrong played answer was heard as, at its written pitch (a MIDI number), shown grey
     // on the staff while the red lamp is lit; nothing otherwise.
     std::optional<int> heardHead;

@@ -2,6 +2,7 @@
 #include "drill/ModMain.h"
 
 #include "core/Captions.h"
+#include "drill/AnswerTimes.h"
 #include "drill/MissedNotes.h"
 #include "drill/QuestionSets.h"
 #include "names/PictureIds.h"
@@ -72,6 +73,8 @@ void resetDrill(Lirabel& app) {
     f.image3[0].visible = false;
     f.image3[1].visible = false;
     clearMissedNotes(s.missed);
+    clearAnswerTiming(s.timing);
+    f.answerSummary.reset();
     buildQuestionSet(app);
     f.image1.picture = s.table.notePicture[0];
     f.image4.picture = s.table.fingeringPicture[0];
@@ -104,6 +107,7 @@ void advanceQuestion(Lirabel& app) {
         if (s.missed.returning) {
             refreshRevealButtons(app);
             showCurrentQuestion(app);
+            if (app.form.practice.answerTimes) startQuestionTiming(s.timing);
             return;
         }
     }
@@ -111,6 +115,8 @@ void advanceQuestion(Lirabel& app) {
     s.missed.returning.reset();
     if (s.currentQuestion == s.questionCount) {
         s.currentQuestion = 0;
+        // The pass is over: its times are shown over the staff until the next key.
+        if (app.form.practice.answerTimes) app.form.answerSummary = takePassSummary(s.timing);
         buildQuestionSet(app);
     }
     // No set could ever be built for this staff and range: slot 1 holds no question, so stay put.
@@ -118,6 +124,7 @@ void advanceQuestion(Lirabel& app) {
     refreshRevealButtons(app);
     s.currentQuestion += 1;
     showCurrentQuestion(app);
+    if (app.form.practice.answerTimes) startQuestionTiming(s.timing);
 }
 
 void stepBackQuestion(Lirabel& app) {
@@ -127,6 +134,7 @@ void stepBackQuestion(Lirabel& app) {
     } else {
         s.currentQuestion -= 1;
     }
+    if (app.form.practice.answerTimes) startQuestionTiming(s.timing);
 }
 
 void showCurrentQuestion(Lirabel& app) {

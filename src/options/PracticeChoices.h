@@ -9,4 +9,8 @@ namespace lirabel {
 // a missed note on show stays until the next step.
 void chooseMissedAgain(Lirabel& app, bool on);
 
+// Answer times: ticking starts timing with the next question shown; clearing forgets the pass's
+// times and takes a summary on show off the staff.
+void chooseAnswerTimes(Lirabel& app, bool on);
+
 } // namespace lirabel

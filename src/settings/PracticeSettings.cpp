@@ -17,14 +17,17 @@ bool readFlag(Lirabel& app, const char* key) {
 void restorePracticeChoices(Lirabel& app) {
     auto& p = app.form.practice;
     p.missedAgain = readFlag(app, "MissedAgain");
+    p.answerTimes = readFlag(app, "AnswerTimes");
     p.changed = false;
+    p.answerTimesChanged = false;
 }
 
 void savePracticeChoices(Lirabel& app) {
     const auto& p = app.form.practice;
-    if (!p.changed) return;
     auto& profile = app.services.profile;
-    profile.writeString(section, "MissedAgain", p.missedAgain ? "1" : "0");
+    // Each choice is written only once it has been chosen.
+    if (p.changed) profile.writeString(section, "MissedAgain", p.missedAgain ? "1" : "0");
+    if (p.answerTimesChanged) profile.writeString(section, "AnswerTimes", p.answerTimes ? "1" : "0");
 }
 
 } // namespace lirabel

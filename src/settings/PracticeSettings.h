@@ -5,7 +5,7 @@
 
 namespace lirabel {
 
-// The practice choices in their own section [Practice]: MissedAgain, any number but 0 for on.
+// The practice choices in their own section [Practice]: MissedAgain and AnswerTimes, any number but 0 for on.
 // A missing key or a value that is no number leaves the choice off.
 void restorePracticeChoices(Lirabel& app);
 

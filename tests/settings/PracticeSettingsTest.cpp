@@ -34,6 +34,13 @@ TEST(PracticeRestore, ReadsMissedAgainOrLeavesItOff) {
         t.load();
         EXPECT_EQ(t.app.form.practice.missedAgain, on) << (stored ? stored : "(missing)");
     }
+    for (const auto& [stored, on] : cases) {
+        TestApp t;
+        if (stored) t.profile.set("practice", "answertimes", stored);
+        t.load();
+        EXPECT_EQ(t.app.form.practice.answerTimes, on) << (stored ? stored : "(missing)");
+        EXPECT_FALSE(t.app.form.practice.missedAgain);
+    }
 }
 
 TEST(PracticeSave, WritesOnlyAChoiceMadeInTheMenu) {
@@ -52,6 +59,27 @@ TEST(PracticeSave, WritesOnlyAChoiceMadeInTheMenu) {
         t.load();
         t.profile.writes.clear();
         for (bool on : c.chosen) chooseMissedAgain(t.app, on);
+        formUnload(t.app);
+        EXPECT_EQ(practiceWrites(t.profile), c.written) << c.name;
+    }
+}
+
+TEST(PracticeSave, WritesAnswerTimesOnlyOnceChosenAndApartFromMissedAgain) {
+    struct Case {
+        const char* name;
+        std::vector<bool> chosen;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"never chosen", {}, {}},
+        {"ticked", {true}, {"Practice/AnswerTimes=1"}},
+        {"ticked then cleared", {true, false}, {"Practice/AnswerTimes=0"}},
+    };
+    for (const Case& c : cases) {
+        TestApp t;
+        t.load();
+        t.profile.writes.clear();
+        for (bool on : c.chosen) chooseAnswerTimes(t.app, on);
         formUnload(t.app);
         EXPECT_EQ(practiceWrites(t.profile), c.written) << c.name;
     }

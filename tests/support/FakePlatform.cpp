@@ -70,9 +70,9 @@ void FakeEvents::playNote(HeardSource source, int note, Ms down, Ms up) {
 }
 
 void FakeEvents::reportNoteOn(HeardSource source, int note, Ms when) {
-    at(when, [this, source, note] {
+    at(when, [this, source, note, when] {
         if (playedNoteDown(*app_, source, note))
-            at(now_, [this, source, note] { dispatchPlayed(*app_, source, note); });
+            at(now_, [this, source, note, when] { dispatchPlayed(*app_, source, note, when); });
     });
 }
 
@@ -204,7 +204,10 @@ void FakeEvents::deliver(Event& e) {
     // Every event that reaches the window ends the poll pass it interrupts.
     forgetSnapshot();
     switch (e.kind) {
-    case Kind::keyDown: dispatchKey(*app_, e.code, e.repeat ? KeyPress::repeat : KeyPress::fresh); break;
+    // Stamped with its own time, as the display server stamps a key.
+    case Kind::keyDown:
+        dispatchKey(*app_, e.code, e.repeat ? KeyPress::repeat : KeyPress::fresh, e.at);
+        break;
     case Kind::keyUp: valveKeyUp(*app_, e.code); break;
     case Kind::mouseDown: labelMouseDown(*app_, e.button, e.code); break;
     case Kind::mouseUp: break;

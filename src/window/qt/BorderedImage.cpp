@@ -21,6 +21,7 @@ void BorderedImage::paintEvent(QPaintEvent* event) {
     p.fillRect(0, h - 1, w, 1, ink);
     p.fillRect(0, 1, 1, h - 2, ink);
     p.fillRect(w - 1, 1, 1, h - 2, ink);
+    if (painted) painted();
 }
 
 } // namespace lirabel::window

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace lirabel::window {
 
 // An image control with a single-line border, as Image1 and Image2 have: the picture fills the
@@ -12,6 +14,9 @@ namespace lirabel::window {
 class BorderedImage final : public QLabel {
 public:
     explicit BorderedImage(QWidget* parent);
+
+    // Told at the end of every paint, once the picture and its border are drawn.
+    std::function<void()> painted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "commands/Dispatch.h"
 #include "commands/HeardSpelling.h"
 #include "core/Captions.h"
+#include "drill/AnswerTimes.h"
 #include "listen/InputLevel.h"
 #include "options/DisplayChoices.h"
 #include "options/ListenChoices.h"
@@ -12,6 +13,8 @@
 #include "pictures/Pictures.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/QtEventPlatform.h"
+#include "window/qt/AnswerTimesMark.h"
+#include "window/qt/BorderedImage.h"
 #include "window/qt/Form1Accessibility.h"
 #include "window/qt/HeardNoteMark.h"
 #include "window/qt/KeyPreview.h"
@@ -129,6 +132,9 @@ Form1::Form1(Lirabel& app, platform::QtEventPlatform* keyState)
     connectClicks();
     // Made after every picture, so it lies above the fingering slot on the staff.
     heardNote_ = new HeardNoteMark(this, c_.image1->pos());
+    // Above the played note too: the pass's times cover the whole staff until the next key.
+    answerTimes_ = new AnswerTimesMark(this, c_.image1->pos());
+    static_cast<BorderedImage*>(c_.image1)->painted = [this] { staffPainted(); };
     listeningMark_ = new ListeningMark(this);
     listeningMark_->setGeometry(176, 317, 9, 17);
     accessibility_ = std::make_unique<Form1Accessibility>(
@@ -263,6 +269,7 @@ void Form1::syncFromModel() {
     for (LabelView& v : labels_) syncLabel(v);
     for (ImageView& v : images_) syncImage(v);
     syncHeardNote();
+    syncAnswerTimes();
 
     for (const LabelButtonWidgets& b : c_.buttons) {
         QLabel* frame = b.labels[0];
@@ -307,7 +314,12 @@ void Form1::preview(QEvent& event) {
         if (keyState_ && !key.isAutoRepeat()) keyState_->trackKey(code, true);
         if (forMenu) return;
         // Repeats go to the dispatcher too, marked, so it can tell them from presses.
-        dispatchKey(app_, code, key.isAutoRepeat() ? KeyPress::repeat : KeyPress::fresh);
+        // With answer times on, the key is timed by its own stamp, not by when it is handled.
+        const std::int64_t at = app_.form.practice.answerTimes
+                                    ? keyTimes_.toMonotonic(static_cast<std::int64_t>(key.timestamp()),
+                                                            platform::monotonicNowMs())
+                                    : noInputTime;
+        dispatchKey(app_, code, key.isAutoRepeat() ? KeyPress::repeat : KeyPress::fresh, at);
         syncFromModel();
         return;
     }
@@ -332,6 +344,17 @@ void Form1::preview(QEvent& event) {
 }
 
 bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        // The window's paint runs and its backing store is flushed inside this call: a staff
+        // painted in it is on the screen once it returns.
+        const bool handled = QWidget::event(event);
+        if (paintedShowing_) {
+            if (*paintedShowing_ == app_.state.timing.showing)
+                questionPresented(app_.state.timing, platform::monotonicNowMs());
+            paintedShowing_.reset();
+        }
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     // The label buttons let the mouse through, so their tooltips are the window's: the whole words
     // of a caption its button shortens, where there are any.
@@ -419,6 +442,26 @@ void Form1::syncHeardNote() {
         note = pictures::spellWritten(h->written, h->bassClef ? pictures::Clef::bass : pictures::Clef::treble,
                                       h->preferFlat);
     heardNote_->setNote(note);
+}
+
+void Form1::syncAnswerTimes() {
+    answerTimes_->setSummary(app_.form.answerSummary);
+    if (!app_.form.practice.answerTimes) return;
+    // A new question is timed from its first frame: make sure there is one, even where the note
+    // looks the same as the one before it.
+    const AnswerTiming& timing = app_.state.timing;
+    if (timing.showing != syncedShowing_) {
+        syncedShowing_ = timing.showing;
+        c_.image1->update();
+    }
+}
+
+void Form1::staffPainted() {
+    // The question counts as shown once its staff is drawn with nothing over it; the time is taken
+    // when the frame holding this paint has been flushed to the window (event(), UpdateRequest).
+    const AnswerTiming& timing = app_.state.timing;
+    if (!app_.form.practice.answerTimes || answerTimes_->showing() || timing.shownAt != noInputTime) return;
+    paintedShowing_ = timing.showing;
 }
 
 void Form1::attachMidiKeyboard(MidiKeyboardInput::Open open) {

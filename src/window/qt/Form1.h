@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Lirabel.h"
+#include "platform/EventTimeMap.h"
 #include "window/qt/Form1Accessibility.h"
 #include "window/qt/Form1Controls.h"
 #include "window/qt/MicrophoneInput.h"
@@ -25,6 +26,7 @@ class QtEventPlatform;
 
 namespace lirabel::window {
 
+class AnswerTimesMark;
 class HeardNoteMark;
 class KeyPreview;
 class ListeningMark;
@@ -101,6 +103,10 @@ private:
     void syncListening();
     void syncListeningMark(); // its fill and whether it is greyed, while it shows
     void syncHeardNote();
+    void syncAnswerTimes();
+    // The staff has been painted: with answer times on, the frame it went into may be the first
+    // that shows the question on show.
+    void staffPainted();
 
     Lirabel& app_;
     platform::QtEventPlatform* keyState_;
@@ -114,6 +120,12 @@ private:
     std::unique_ptr<MicrophoneInput> micInput_;
     ListeningMark* listeningMark_ = nullptr;
     HeardNoteMark* heardNote_ = nullptr;
+    AnswerTimesMark* answerTimes_ = nullptr;
+    // Answer times: key stamps mapped onto the monotonic clock, the showing last put on the staff,
+    // and the showing whose first paint waits for its frame to be flushed.
+    platform::EventTimeMap keyTimes_;
+    std::uint64_t syncedShowing_ = 0;
+    std::optional<std::uint64_t> paintedShowing_;
     std::unique_ptr<Form1Accessibility> accessibility_;
     WindowTranslation translation_;
 };

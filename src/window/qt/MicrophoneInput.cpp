@@ -6,6 +6,7 @@
 #include "listen/InputLevel.h"
 #include "listen/OwnSoundMute.h"
 #include "options/ListenChoices.h"
+#include "platform/EventTimeMap.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -222,11 +223,13 @@ void MicrophoneInput::onEvent(int generation, const listen::RuleEvent& e) {
     // note ends) must not sit inside this delivery, whose later letters may be that very end.
     if (const auto fresh = notes_.take(app_, e)) {
         const int note = *fresh;
+        // A played answer is timed from the moment its onset is taken, not from when it is judged.
+        const std::int64_t at = app_.form.practice.answerTimes ? platform::monotonicNowMs() : noInputTime;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, note] {
+            [this, generation, note, at] {
                 if (generation != generation_ || !capture_ || app_.closed) return;
-                dispatchPlayed(app_, source, note);
+                dispatchPlayed(app_, source, note, at);
                 if (afterEvent_) afterEvent_();
             },
             Qt::QueuedConnection);

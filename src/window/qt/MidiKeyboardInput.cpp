@@ -3,6 +3,7 @@
 
 #include "commands/Dispatch.h"
 #include "options/ListenChoices.h"
+#include "platform/EventTimeMap.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -73,10 +74,12 @@ void MidiKeyboardInput::drain() {
         }
         if (!playedNoteDown(app_, source, n.note)) return;
         const int note = n.note;
+        // A played answer is timed from the moment its note is read, not from when it is judged.
+        const std::int64_t at = app_.form.practice.answerTimes ? platform::monotonicNowMs() : noInputTime;
         QMetaObject::invokeMethod(
             this,
-            [this, note] {
-                dispatchPlayed(app_, source, note);
+            [this, note, at] {
+                dispatchPlayed(app_, source, note, at);
                 if (afterEvent_) afterEvent_();
             },
             Qt::QueuedConnection);

@@ -173,6 +173,16 @@ KeyOnlyMenu* buildOptionsMenu(QWidget& parent, Lirabel& app, const Form1Controls
         chooseMissedAgain(app, on);
         hooks.changed();
     });
+    QAction* answerTimes = menu->addAction(QCoreApplication::translate("Form1", "解答時間"));
+    answerTimes->setObjectName(QStringLiteral("answerTimes"));
+    answerTimes->setCheckable(true);
+    answerTimes->setChecked(f.practice.answerTimes);
+    answerTimes->setEnabled(!app.closed);
+    QObject::connect(answerTimes, &QAction::toggled, menu, [&app, hooks](bool on) {
+        if (app.closed) return;
+        chooseAnswerTimes(app, on);
+        hooks.changed();
+    });
     menu->addSeparator();
 
     auto addDevice = [&](HeardSource source, const char* text, const char* name) {

@@ -371,3 +371,55 @@ TEST(WindowLanguage, MissedNotesAgainIsNamedAndReadOutInEitherLanguage) {
 
 } // namespace
 } // namespace lirabel::test
+
+namespace lirabel::test {
+namespace {
+
+// Answer times in either language: the menu item, and the pass's times over the staff at a wrap,
+// named for a screen reader with the same times, until the model takes them away.
+TEST(WindowLanguage, AnswerTimesAreNamedAndReadOutInEitherLanguage) {
+    struct Case {
+        const char* stored;
+        const char* item;
+        const char* opening;
+        const char* median;
+        const char* slowest;
+    };
+    const Case cases[] = {
+        {nullptr, "解答時間", "解答時間 中央 ", "700ミリ秒", "1500ミリ秒"},
+        {"en", "Answer times", "Answer times: middle ", "700 ms", "1500 ms"},
+    };
+    for (const Case& c : cases) {
+        LanguageRun run(c.stored);
+        QMenu* menu = run.w().showListenMenu(run.w().mapToGlobal(QPoint(400, 300)));
+        auto* item = menu->findChild<QAction*>(QStringLiteral("answerTimes"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text().toStdString(), c.item);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+        item->trigger();
+        menu->close();
+        EXPECT_TRUE(run.t.app.form.practice.answerTimes);
+
+        auto* mark = run.w().findChild<QWidget*>(QStringLiteral("AnswerTimesMark"));
+        ASSERT_NE(mark, nullptr);
+        run.settle();
+        EXPECT_FALSE(mark->isVisible());
+        QuestionRow c4 = rowOf(run.t.app.state.table, 1);
+        c4.notePicture = 205;
+        run.t.app.form.answerSummary = AnswerSummary{{c4, 700}, {{c4, 1500}, {c4, 900}}};
+        run.settle();
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->geometry(), run.child<QLabel>("Image1").geometry());
+        const std::string said = mark->accessibleDescription().toStdString();
+        EXPECT_EQ(said.rfind(c.opening, 0), 0u) << said;
+        EXPECT_NE(said.find(c.median), std::string::npos) << said;
+        EXPECT_NE(said.find(c.slowest), std::string::npos) << said;
+        run.t.app.form.answerSummary.reset();
+        run.settle();
+        EXPECT_FALSE(mark->isVisible());
+    }
+}
+
+} // namespace
+} // namespace lirabel::test
