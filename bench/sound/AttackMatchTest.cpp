@@ -120,5 +120,27 @@ TEST(AttackMatch, findsNothingWhereTheNoteNeverStarts) {
     EXPECT_FALSE(findAttack(silence, synth.attack(60, attackMs), 0, silence.size()).has_value());
 }
 
+TEST(AttackMatch, tellsANoteStruckAgainFromOneThatRingsOn) {
+    // The probe's check for a doubled note: searched for after its first attack, with the note
+    // itself taken away, its own ringing is no second start and a second note-on is.
+    AttackRender synth;
+    if (!synth.available()) GTEST_SKIP() << "no GM soundfont installed";
+    for (const int note : {57, 62, 69, 76, 84}) {
+        SCOPED_TRACE(note);
+        const std::vector<float> attack = synth.attack(note, attackMs);
+        const std::vector<float> held = synth.attack(note, 1500);
+        const Sounding itself[] = {{held, 0}};
+        const std::size_t n = attack.size();
+        const auto rings = findAttackOver(held, attack, itself, n / 2, n, 600 * ms, 0.25, false);
+        EXPECT_TRUE(!rings || rings->gain < 0.5) << rings->gain;
+        const std::size_t at = 64 * 150;
+        const std::vector<float> twice = startedOver(synth, {note, note}, static_cast<int>(at), false);
+        const auto again = findAttackOver(twice, attack, itself, n / 2, n, 600 * ms, 0.25, false);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_GT(again->gain, 0.5);
+        EXPECT_LE(distance(again->at, at), halfMs);
+    }
+}
+
 } // namespace
 } // namespace lirabel::bench
