@@ -10,6 +10,17 @@
 // Each recorded block is placed on the monotonic clock by the record latency the server reports
 // right after it is read, so key and sound are on one clock. LIRABEL_PROBE_DUMP=FILE keeps the
 // recording (raw mono floats) and FILE.times its start and the presses, for a closer look.
+//
+// LIRABEL_PROBE_NOTES=N1,N2,... names the MIDI note each press should start (repeated when there
+// are more presses than notes). The onset is then found by the note's own waveform (AttackMatch),
+// which finds a note started over one still held at full level, and each line also says whether
+// the note started a second time before the next press's onset (0 or 1), and a last line gives
+// the peak of the recording's last 300 ms (LIRABEL_PROBE_TAIL_MS, default 800, is how long it
+// records after the last release):
+//     DELAY_MS AGAIN    or    none        ...    tail PEAK
+
+#include "AttackMatch.h"
+#include "AttackRender.h"
 
 #include <pulse/simple.h>
 #include <xcb/xcb.h>
@@ -22,6 +33,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +128,109 @@ double onsetAfter(const Recording& r, double from) {
     return -1;
 }
 
+double timeOfSample(const Recording& r, std::size_t i) {
+    return r.blockEnd[i / block] - static_cast<double>(block - 1 - i % block) / rate;
+}
+
+std::size_t sampleAt(const Recording& r, double t) {
+    std::size_t i = 0;
+    while (i < r.samples.size() && timeOfSample(r, i) < t) i += block;
+    while (i > 0 && timeOfSample(r, i - 1) >= t) --i;
+    return std::min(i, r.samples.size());
+}
+
+std::vector<int> notesFrom(const char* list) {
+    std::vector<int> notes;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) notes.push_back(std::atoi(item.c_str()));
+    return notes;
+}
+
+constexpr int attackMs = 30;
+constexpr double searchBefore = 0.002; // a press's own note cannot start before it
+constexpr double searchAfter = 0.3;
+constexpr double fitBefore = 0.03; // what still sounds is fitted over this long before the search
+constexpr int heldMs = 3000;       // notes older than this are taken to have died away
+constexpr double realGain = 0.5;   // the program plays at the level the notes are rendered at
+
+// Each press's note found by its waveform over what the earlier ones still sound; then whether the
+// same note starts a second time before the next press's onset (or the end of the recording),
+// found the same way with the note's own first start taken away.
+void printMatched(const Recording& r, const std::vector<double>& pressed, const std::vector<int>& notes) {
+    lirabel::bench::AttackRender synth;
+    if (!synth.available()) {
+        std::fprintf(stderr, "no soundfont for the notes' waveforms\n");
+        std::exit(1);
+    }
+    const std::span<const float> rec(r.samples);
+    std::vector<std::vector<float>> attack, held;
+    std::vector<std::optional<std::size_t>> onset(pressed.size());
+    std::vector<lirabel::bench::Sounding> sounding;
+    // The latest few notes that still sound at `at`; older ones have faded under the new notes.
+    const auto soundingAt = [&](std::size_t at) {
+        std::vector<lirabel::bench::Sounding> now;
+        for (auto s = sounding.rbegin(); s != sounding.rend() && now.size() < 3; ++s)
+            if (s->at < at && s->at + s->wave.size() > at) now.push_back(*s);
+        return now;
+    };
+    std::vector<std::size_t> foundIndex;
+    held.reserve(pressed.size());
+    for (std::size_t i = 0; i < pressed.size(); ++i) {
+        const int note = notes[i % notes.size()];
+        attack.push_back(synth.attack(note, attackMs));
+        held.push_back(synth.attack(note, heldMs));
+        const std::size_t from = sampleAt(r, pressed[i] - searchBefore);
+        const std::size_t fitFrom = sampleAt(r, pressed[i] - searchBefore - fitBefore);
+        const auto now = soundingAt(from);
+        const auto found = lirabel::bench::findAttackOver(rec, attack[i], now, fitFrom, from,
+                                                          sampleAt(r, pressed[i] + searchAfter));
+        if (found && found->gain > realGain) {
+            onset[i] = found->at;
+            // A new note cuts the one held before it: from here on that one is heard released at
+            // this onset (or earlier, when its hold ran out first; the fitted gain covers that).
+            if (!sounding.empty()) {
+                const std::size_t j = foundIndex.back();
+                held[j] = synth.released(notes[j % notes.size()],
+                                         static_cast<int>(found->at - sounding.back().at), heldMs);
+                sounding.back().wave = held[j];
+            }
+            sounding.push_back({held[i], found->at});
+            foundIndex.push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < pressed.size(); ++i) {
+        if (!onset[i]) {
+            std::printf("none\n");
+            continue;
+        }
+        std::size_t until = r.samples.size();
+        for (std::size_t j = i + 1; j < pressed.size(); ++j)
+            if (onset[j]) {
+                until = *onset[j];
+                break;
+            }
+        const std::size_t from = *onset[i] + attack[i].size();
+        bool again = false;
+        if (from + 2 * attack[i].size() < until) {
+            const auto now = soundingAt(from);
+            // Short of the next note's own attack, which would otherwise reach into the match.
+            const std::size_t to = until - attack[i].size() - attack[i].size() / 10;
+            const auto second = lirabel::bench::findAttackOver(
+                rec, attack[i], now, *onset[i] + attack[i].size() / 2, from, to, 0.25, false);
+            again = second && second->gain > realGain;
+        }
+        std::printf("%.2f %d\n", (timeOfSample(r, *onset[i]) - pressed[i]) * 1000, again ? 1 : 0);
+    }
+    // The loudest the last 300 ms of the recording come to, after the last note has died away.
+    const std::size_t tail = std::min<std::size_t>(r.samples.size(), rate * 3 / 10);
+    float peak = 0.0f;
+    for (std::size_t i = r.samples.size() - tail; i < r.samples.size(); ++i)
+        peak = std::max(peak, std::fabs(r.samples[i]));
+    std::printf("tail %.6f\n", static_cast<double>(peak));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +271,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
         fake(c, XCB_KEY_RELEASE, key);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const char* tailMs = std::getenv("LIRABEL_PROBE_TAIL_MS");
+    std::this_thread::sleep_for(std::chrono::milliseconds(tailMs ? std::atoi(tailMs) : 800));
     r.stop = true;
     recorder.join();
     pa_simple_free(s);
@@ -171,6 +289,10 @@ int main(int argc, char** argv) {
             for (double p : pressed) std::fprintf(f, "%.6f\n", p);
             std::fclose(f);
         }
+    }
+    if (const char* list = std::getenv("LIRABEL_PROBE_NOTES"); list && !notesFrom(list).empty()) {
+        printMatched(r, pressed, notesFrom(list));
+        return 0;
     }
     for (double p : pressed) {
         const double o = onsetAfter(r, p - 0.002);
