@@ -16,12 +16,13 @@ constexpr auto byNote = [](const auto& a, const auto& b) { return a.note < b.not
 // A hop this quiet is digital silence: no microphone in a room is ever this quiet.
 constexpr double digitalSilenceDb = -100.0;
 
-// How far the window's pitch bends away from a straight line, at its ends against its middle: the
-// quadratic term of a least-squares fit, taken at half the window's span. A note settling onto its
-// pitch, as a trumpet's scoop does, has all but straightened out by the time it holds; the turn of a
-// wide vibrato bends by several cents even over a short window.
+// Whether the window's pitch turns within it, and by how much it bends: a least-squares parabola
+// whose vertex lies inside the window, and its bend away from a straight line at the window's ends.
+// A note settling onto its pitch, as a trumpet's scoop does, still approaches it at the window's end
+// and has all but straightened out by the time it holds; the turn of a wide vibrato lies inside the
+// window and bends by several cents even over so short a span.
 template <class Frames>
-double bendOf(const Frames& w, double meanT, double meanN) {
+double turnBendOf(const Frames& w, double meanT, double meanN) {
     // Fit note - meanN = b u + c (u^2 - mean u^2), with u = t - meanT.
     double uu = 0.0;
     for (const auto& v : w) uu += (v.timeMs - meanT) * (v.timeMs - meanT);
@@ -33,8 +34,10 @@ double bendOf(const Frames& w, double meanT, double meanN) {
     }
     const double det = s11 * s22 - s12 * s12;
     if (det <= 0.0) return 0.0;
-    const double c = (s11 * s2y - s12 * s1y) / det;
+    const double b = (s22 * s1y - s12 * s2y) / det, c = (s11 * s2y - s12 * s1y) / det;
     const double half = (w.back().timeMs - w.front().timeMs) / 2.0;
+    const double vertex = meanT + (c != 0.0 ? -b / (2.0 * c) : 1e9);
+    if (vertex < w.front().timeMs || vertex > w.back().timeMs) return 0.0;
     return std::abs(c) * half * half;
 }
 
@@ -289,7 +292,7 @@ std::optional<int> PlayedNoteRule::decide() {
     const auto turning = [&](std::span<const Voiced> w, double meanT, double meanN) {
         const auto [lo, hi] = std::minmax_element(run.begin(), run.end(), byNote);
         return std::max(hi->note - meanN, meanN - lo->note) >= setup_.steadyTurnFrom &&
-               bendOf(w, meanT, meanN) > setup_.steadyMostBend;
+               turnBendOf(w, meanT, meanN) > setup_.steadyMostBend;
     };
     // At rest on a semitone: the recent frames lie close together, clear of the boundaries to the
     // neighbours, and do not glide; a narrow vibrato swings about its centre and is heard as soon as

@@ -72,7 +72,7 @@ struct RuleSetup {
     double maxGlidePerS = 3.0;         // ...and gliding by no more than this (speech glides faster)
     double soundingBelowPeakDb = 12.0; // pitch counts while the note is no further below its loudest
     double steadyMostBend = 0.03;      // ...nor bending more than this at the window's ends where the
-    double steadyTurnFrom = 0.12;      // pitch came this far to it: a wide vibrato's turn, which
+    double steadyTurnFrom = 0.2;       // pitch came this far to it: a wide vibrato's turn, which
                                        // swings back across the boundary (a few cents' waver is none)
     double driftMs = 150.0;            // or, near a boundary, held this long...
     double driftSpread = 0.35;         // ...within this spread
