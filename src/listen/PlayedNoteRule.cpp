@@ -16,6 +16,31 @@ constexpr auto byNote = [](const auto& a, const auto& b) { return a.note < b.not
 // A hop this quiet is digital silence: no microphone in a room is ever this quiet.
 constexpr double digitalSilenceDb = -100.0;
 
+// Whether the window's pitch turns within it, and by how much it bends: a least-squares parabola
+// whose vertex lies inside the window, and its bend away from a straight line at the window's ends.
+// A note settling onto its pitch, as a trumpet's scoop does, still approaches it at the window's end
+// and has all but straightened out by the time it holds; the turn of a wide vibrato lies inside the
+// window and bends by several cents even over so short a span.
+template <class Frames>
+double turnBendOf(const Frames& w, double meanT, double meanN) {
+    // Fit note - meanN = b u + c (u^2 - mean u^2), with u = t - meanT.
+    double uu = 0.0;
+    for (const auto& v : w) uu += (v.timeMs - meanT) * (v.timeMs - meanT);
+    const double meanUu = uu / static_cast<double>(w.size());
+    double s11 = 0.0, s12 = 0.0, s22 = 0.0, s1y = 0.0, s2y = 0.0;
+    for (const auto& v : w) {
+        const double u = v.timeMs - meanT, q = u * u - meanUu, y = v.note - meanN;
+        s11 += u * u, s12 += u * q, s22 += q * q, s1y += u * y, s2y += q * y;
+    }
+    const double det = s11 * s22 - s12 * s12;
+    if (det <= 0.0) return 0.0;
+    const double b = (s22 * s1y - s12 * s2y) / det, c = (s11 * s2y - s12 * s1y) / det;
+    const double half = (w.back().timeMs - w.front().timeMs) / 2.0;
+    const double vertex = meanT + (c != 0.0 ? -b / (2.0 * c) : 1e9);
+    if (vertex < w.front().timeMs || vertex > w.back().timeMs) return 0.0;
+    return std::abs(c) * half * half;
+}
+
 } // namespace
 
 PlayedNoteRule::PlayedNoteRule(RuleSetup setup) : setup_(setup) {
@@ -262,9 +287,16 @@ std::optional<int> PlayedNoteRule::decide() {
         return run.subspan(from);
     };
 
+    // A wide vibrato's turn: the pitch came to the window from well away and bends back within it,
+    // and may lie past the boundary it is about to swing back over.
+    const auto turning = [&](std::span<const Voiced> w, double meanT, double meanN) {
+        const auto [lo, hi] = std::minmax_element(run.begin(), run.end(), byNote);
+        return std::max(hi->note - meanN, meanN - lo->note) >= setup_.steadyTurnFrom &&
+               turnBendOf(w, meanT, meanN) > setup_.steadyMostBend;
+    };
     // At rest on a semitone: the recent frames lie close together, clear of the boundaries to the
-    // neighbours, and do not glide; a vibrato swings about its centre and is heard as soon as the
-    // window falls about one of its turns.
+    // neighbours, and do not glide; a narrow vibrato swings about its centre and is heard as soon as
+    // the window falls about one of its turns, a wide one once it has turned both ways.
     if (const auto w = lastFor(setup_.steadyMs); !w.empty()) {
         const auto [lo, hi] = std::minmax_element(w.begin(), w.end(), byNote);
         double meanT = 0.0, meanN = 0.0;
@@ -281,8 +313,14 @@ std::optional<int> PlayedNoteRule::decide() {
         // The mains' hum holds as steady as any note, and is none.
         if (isMainsHum(hzFromMidi(meanN, setup_.a4Hz))) return std::nullopt;
         if (hi->note - lo->note <= setup_.steadySpread && std::abs(meanN - n) <= setup_.centreMargin &&
-            std::abs(glidePerS) <= setup_.maxGlidePerS)
+            std::abs(glidePerS) <= setup_.maxGlidePerS && !turning(w, meanT, meanN))
             return n;
+    }
+    // Swinging about a centre: a vibrato, judged by the note it swings about.
+    if (const auto centre = vibratoCentre(run)) {
+        const int n = static_cast<int>(std::lround(*centre));
+        if (isMainsHum(hzFromMidi(*centre, setup_.a4Hz))) return std::nullopt;
+        if (std::abs(*centre - n) <= setup_.centreMargin) return n;
     }
     // Steady but off centre: a note played out of tune still names one semitone.
     if (const auto w = lastFor(setup_.driftMs); !w.empty()) {
@@ -297,6 +335,45 @@ std::optional<int> PlayedNoteRule::decide() {
         }
     }
     return std::nullopt;
+}
+
+std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run) const {
+    // The turns of the pitch: where it has come back from its highest (or lowest) since the last
+    // turn by vibratoTurn. A scoop onto a note or a wrong note's glide has none, or one where it
+    // overshoots and settles; a vibrato turns up and down, half a period apart.
+    if (run.empty()) return std::nullopt;
+    struct Turn {
+        double timeMs, note;
+    };
+    const Voiced& first = run.front();
+    Turn extreme{first.timeMs, first.note};
+    int direction = 0; // +1 rising towards a peak, -1 falling towards a trough, 0 not yet known
+    Turn last{}, before{};
+    int turns = 0;
+    for (const Voiced& v : run) {
+        if (direction == 0) {
+            // Which way it goes is known once it has moved by a turn's worth from the first frame.
+            if (std::abs(v.note - first.note) >= setup_.vibratoTurn) {
+                direction = v.note > first.note ? 1 : -1;
+                extreme = {v.timeMs, v.note};
+            }
+        } else if (direction > 0 ? v.note > extreme.note : v.note < extreme.note) {
+            extreme = {v.timeMs, v.note};
+        } else if (std::abs(v.note - extreme.note) >= setup_.vibratoTurn) {
+            before = last;
+            last = extreme;
+            ++turns;
+            direction = -direction;
+            extreme = {v.timeMs, v.note};
+        }
+    }
+    if (turns < 2) return std::nullopt;
+    const double halfMs = last.timeMs - before.timeMs;
+    const double swing = std::abs(last.note - before.note);
+    if (halfMs < setup_.vibratoLeastHalfMs || halfMs > setup_.vibratoMostHalfMs ||
+        swing < setup_.vibratoLeastSwing || swing > setup_.vibratoMostSwing)
+        return std::nullopt;
+    return (last.note + before.note) / 2.0;
 }
 
 } // namespace lirabel::listen

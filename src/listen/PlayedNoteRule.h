@@ -13,10 +13,12 @@
 // come to rest, held for `steadyMs` once `settleMs` of the attack have passed (the glide and the
 // flute's octave-low start lie in them), within `steadySpread`, clear of the boundary to the next
 // semitone by `centreMargin` and gliding by no more than `maxGlidePerS`; or, for a note played
-// nearer the boundary, held within `driftSpread` for `driftMs`. Only pitch heard while the note
-// still sounds near its loudest counts, so a knock whose pitch the detector's buffer still holds
-// after it has died away is no held note, nor is a syllable of speech, whose pitch glides. The
-// attack then gives nothing more until the note has ended and a new one begins.
+// nearer the boundary, held within `driftSpread` for `driftMs`; or, for a vibrato, the centre of
+// a turn up and a turn down half a period apart, so that a wide vibrato is judged by its centre
+// within one period of its attack and not by the neighbour it swings towards. Only pitch heard
+// while the note still sounds near its loudest counts, so a knock whose pitch the detector's buffer
+// still holds after it has died away is no held note, nor is a syllable of speech, whose pitch
+// glides. The attack then gives nothing more until the note has ended and a new one begins.
 //
 // The floor is the room as heard lately: never below the room's level over the last second, so a
 // note always ends once it has fallen to the room. Digital silence (a muted source, an xrun, a noise
@@ -28,6 +30,7 @@
 #include "listen/PitchDetector.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace lirabel::listen {
@@ -66,10 +69,19 @@ struct RuleSetup {
     double steadyMs = 35.0;            // a note is heard when it has held this long...
     double steadySpread = 0.5;         // ...within this many semitones, highest to lowest (a vibrato)...
     double centreMargin = 0.4;         // ...its mean this close to a semitone...
-    double maxGlidePerS = 3.0;         // ...and gliding by no more than this (speech glides faster)
+    double maxGlidePerS = 3.0;         // ...and gliding by no more than this (speech glides faster)...
+    double steadyMostBend = 0.03;      // ...nor turning inside the window, bending more than this at
+    double steadyTurnFrom = 0.2;       // its ends, where the pitch came this far to it: a wide
+                                       // vibrato's turn, which swings back across the boundary (a
+                                       // few cents' waver never came so far)
     double soundingBelowPeakDb = 12.0; // pitch counts while the note is no further below its loudest
     double driftMs = 150.0;            // or, near a boundary, held this long...
     double driftSpread = 0.35;         // ...within this spread
+    double vibratoTurn = 0.1;          // or a vibrato, its pitch turning back by this much...
+    double vibratoLeastHalfMs = 60.0;  // ...a turn up and a turn down this far apart or more
+    double vibratoMostHalfMs = 140.0;  // ...and no further (4 to 7 Hz, with a frame's slack)...
+    double vibratoLeastSwing = 0.2;    // ...swinging over at least this much...
+    double vibratoMostSwing = 2.4;     // ...and at most this (a hundred cents either way and more)
     double giveUpMs = 1000.0;          // an attack still undecided now is left unjudged
 };
 
@@ -122,6 +134,7 @@ private:
     double levelOverPeriod(double timeMs) const;
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
+    std::optional<double> vibratoCentre(std::span<const Voiced> run) const;
     std::optional<RuleEvent> endNote();
     std::optional<RuleEvent> fadeOut(double timeMs, double endDb);
 

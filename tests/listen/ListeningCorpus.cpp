@@ -143,6 +143,18 @@ double decaying(double ms, double lengthMs) {
     return std::min({1.0, ms / 5.0, (lengthMs - ms) / 40.0}) * std::pow(10.0, -2.0 * ms / lengthMs);
 }
 
+// A vowel's source: harmonics falling off as 1/k, lifted near two formants.
+std::vector<double> vowel(double f0, double f1, double f2) {
+    std::vector<double> h;
+    for (int k = 1; k * f0 < 4000.0; ++k) {
+        const double f = k * f0;
+        h.push_back((1.0 + 4.0 * std::exp(-std::pow((f - f1) / 120.0, 2)) +
+                     3.0 * std::exp(-std::pow((f - f2) / 180.0, 2))) /
+                    k);
+    }
+    return h;
+}
+
 const std::vector<double> strongFundamental = {1.0, 0.5, 0.35, 0.25, 0.15};
 const std::vector<double> weakFundamental = {0.2, 1.0, 0.8, 0.5, 0.3};
 
@@ -187,18 +199,23 @@ void addNotes(std::vector<CorpusClip>& out) {
             tone(
                 1000.0, strongFundamental, [=](double) { return note - 0.3; }, held));
     }
-}
-
-// A vowel's source: harmonics falling off as 1/k, lifted near two formants.
-std::vector<double> vowel(double f0, double f1, double f2) {
-    std::vector<double> h;
-    for (int k = 1; k * f0 < 4000.0; ++k) {
-        const double f = k * f0;
-        h.push_back((1.0 + 4.0 * std::exp(-std::pow((f - f1) / 120.0, 2)) +
-                     3.0 * std::exp(-std::pow((f - f2) / 180.0, 2))) /
-                    k);
-    }
-    return h;
+    // A wide vibrato from the very attack, as singers and wind players use: a flute's (a strong
+    // fundamental, few partials) and a sung vowel's, swinging up first or down first.
+    const std::vector<double> fluteLike = {1.0, 0.4, 0.15, 0.06};
+    for (const double cents : {50.0, 70.0, 100.0})
+        for (const double hz : {4.0, 5.5, 7.0}) {
+            const std::string kind = "vibrato +-" + std::to_string(static_cast<int>(cents)) + " cents at " +
+                                     std::to_string(hz).substr(0, 3) + " Hz";
+            const double depth = (hz == 5.5 ? -cents : cents) / 100.0;
+            const auto swing = [=](double note) {
+                return [=](double ms) { return note + depth * std::sin(twoPi * hz * ms / 1000.0); };
+            };
+            for (const int note : {72, 79, 86})
+                add(kind + ", flute-like", note, tone(1200.0, fluteLike, swing(note), held));
+            for (const int note : {50, 57, 64})
+                add(kind + ", voice-like", note,
+                    tone(1200.0, vowel(listen::hzFromMidi(note, 440.0), 650.0, 1100.0), swing(note), held));
+        }
 }
 
 // Four seconds of speech-like syllables: 60 to 220 ms each, a voice between 100 and 200 Hz whose

@@ -67,6 +67,23 @@ TEST(ListeningCorpus, MadeTonesGiveOneJudgementPerNote) {
     }
 }
 
+// A wide vibrato from the attack may take one of its periods to show its centre, past the attack's
+// settling part in which nothing is decided, and no longer.
+TEST(ListeningCorpus, AWideVibratoIsJudgedWithinOnePeriod) {
+    int rows = 0;
+    for (const CorpusClip& clip : madeClips()) {
+        const auto at = clip.instrument.find(" cents at ");
+        if (clip.instrument.rfind("vibrato +-", 0) != 0 || at == std::string::npos) continue;
+        const double periodMs = 1000.0 / std::stod(clip.instrument.substr(at + 10));
+        const auto heard = listenTo(clip.samples, *clip.note).judgements;
+        ASSERT_EQ(heard.size(), 1u) << clip.name;
+        EXPECT_LE(heard.front().decidedMs - clip.onsetMs, periodMs + listen::RuleSetup{}.settleMs)
+            << clip.name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 54);
+}
+
 TEST(ListeningCorpus, SoundsThatAreNoNoteGiveNoJudgement) {
     for (const CorpusClip& clip : madeClips()) {
         if (clip.note) continue;

@@ -108,6 +108,40 @@ TEST(PlayedNoteRule, AGlideThroughTheAskedNoteIsAWrongAnswer) {
     }
 }
 
+// A vibrato of up to a hundred cents either way from the very attack swings over the boundaries to
+// both neighbours: it is heard as the note it swings about, within one of its periods; a note scooped
+// onto, even one that overshoots and rings before it settles, is still the note it settles on.
+TEST(PlayedNoteRule, AWideVibratoIsHeardAsItsCentreAndAScoopAsItsRest) {
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    const auto vibrato = [=](double centre, double cents, double hz) {
+        return Script{[=](double t) { return centre + cents / 100.0 * std::sin(twoPi * hz * t / 1000.0); }};
+    };
+    const struct {
+        const char* what;
+        Script script;
+        int asked, heard;
+        double withinMs;
+    } cases[] = {
+        {"+-70 cents at 5.5 Hz", vibrato(69.0, 70.0, 5.5), 69, 69, 1000.0 / 5.5},
+        {"+-100 cents at 4 Hz, down first", vibrato(64.0, -100.0, 4.0), 64, 64, 1000.0 / 4.0},
+        {"+-100 cents at 7 Hz", vibrato(76.0, 100.0, 7.0), 76, 76, 1000.0 / 7.0},
+        {"+-50 cents at 4 Hz", vibrato(57.0, 50.0, 4.0), 57, 57, 1000.0 / 4.0},
+        {"+-70 cents about the note above the asked one", vibrato(70.0, 70.0, 5.5), 69, 70, 1000.0 / 5.5},
+        {"a scoop from a semitone low that overshoots and rings",
+         {[](double t) { return 73.0 - 1.2 * std::exp(-t / 40.0) * std::cos(twoPi * t / 150.0); }},
+         72,
+         73,
+         RuleSetup{}.giveUpMs},
+    };
+    for (const auto& c : cases) {
+        const Heard run = play(c.script, c.asked);
+        ASSERT_EQ(run.judged(), 1) << c.what;
+        EXPECT_EQ(run.first().heardNote, c.heard) << c.what;
+        EXPECT_EQ(run.first().accepted, c.heard == c.asked) << c.what;
+        EXPECT_LE(run.first().delayMs(), c.withinMs) << c.what;
+    }
+}
+
 TEST(PlayedNoteRule, NothingPitchedOrNothingAskedGivesNoJudgement) {
     // Loud but unpitched (breath, a cough), and a pitch that never settles (a siren).
     EXPECT_EQ(play(Script{[](double) { return std::nan(""); }}, 60).judged(), 0);
