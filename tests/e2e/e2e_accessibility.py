@@ -5,27 +5,13 @@ syllable only once it shows, the lamps their state, the counters and the progres
 count. Runs on a private session bus with its own accessibility bus."""
 
 import os
-import shutil
-import subprocess
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's pyatspi lives
 
-if __name__ == "__main__" and not os.environ.get("LIRABEL_A11Y_SESSION"):
-    # Outside the private bus: check the tools, then start again inside one.
-    missing = [t for t in ("dbus-run-session", "Xvfb", "xdotool") if shutil.which(t) is None]
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-        missing.append("at-spi2-core")
-    if subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True).returncode != 0:
-        missing.append("python3-pyatspi")
-    if missing:
-        print(f"SKIPPED: accessibility: not installed: {', '.join(missing)}")
-        sys.exit(77)
-    env = dict(os.environ, LIRABEL_A11Y_SESSION="1", PYTHONPATH=HERE)
-    sys.exit(subprocess.run(["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__)], env=env,
-                            stderr=subprocess.DEVNULL).returncode)
+if __name__ == "__main__":
+    from a11ysession import run_inside_session
+
+    run_inside_session(__file__, "accessibility")
 
 from harness import Display, Failure, Program, check, ini_text, run  # noqa: E402
 
