@@ -230,7 +230,10 @@ public:
     }
     ~Listener() {
         const std::uint64_t one = 1;
-        if (wake_ >= 0) (void)::write(wake_, &one, sizeof one);
+        if (wake_ >= 0) {
+            // An eventfd's write fails only when its count is already full, and then it wakes anyway.
+            [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+        }
         thread_.join();
         for (const Waiting& w : peers_) ::close(w.fd);
         if (wake_ >= 0) ::close(wake_);
