@@ -9,7 +9,7 @@
 // value read parses as a number exactly when it is one.
 #include "platform/ini/IniProfileFile.h"
 #include "platform/ini/IniText.h"
-#include "settings/ModWindowPos.h"
+#include "settings/SettingValues.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
