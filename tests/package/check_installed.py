@@ -24,6 +24,7 @@ class InstalledProgram(Program):
 
     def __init__(self, display, exe):
         self.d = display
+        self.env = dict(display.env)
         self.folder = display.tmp
         self.exe = exe
         self.ini_path = os.path.join(display.env["XDG_CONFIG_HOME"], "Lirabel", "Lirabel.ini")
