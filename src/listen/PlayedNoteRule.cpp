@@ -122,6 +122,7 @@ std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted
     }
     if (state_ == State::listening && pitched) pitchHz_ = f.hz;
     const double level = levelOverPeriod(f.timeMs);
+    levelDb_ = level;
     std::optional<RuleEvent> ended;
     if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
@@ -253,11 +254,14 @@ void PlayedNoteRule::startAttack(double timeMs, bool muted) {
     fallenSinceMs_ = -1.0;
     gaveUp_ = false;
     pitchHz_ = 0.0;
+    wordLike_ = false;
     frames_.clear();
 }
 
 std::optional<RuleEvent> PlayedNoteRule::endNote() {
     const bool wasJudged = state_ == State::judged && hasJudgement_;
+    // A sound given up on, or still being decided when it ends or is struck over, named no note.
+    if (state_ == State::listening || gaveUp_) namelessEndMs_ = lastTimeMs_;
     state_ = State::quiet;
     hasJudgement_ = false;
     frames_.clear();
@@ -313,11 +317,12 @@ std::optional<int> PlayedNoteRule::decide() {
         // The mains' hum holds as steady as any note, and is none.
         if (isMainsHum(hzFromMidi(meanN, setup_.a4Hz))) return std::nullopt;
         if (hi->note - lo->note <= setup_.steadySpread && std::abs(meanN - n) <= setup_.centreMargin &&
-            std::abs(glidePerS) <= setup_.maxGlidePerS && !turning(w, meanT, meanN))
+            std::abs(glidePerS) <= setup_.maxGlidePerS && !turning(w, meanT, meanN) &&
+            heldLikeANote(run, w.front().timeMs, n))
             return n;
     }
     // Swinging about a centre: a vibrato, judged by the note it swings about.
-    if (const auto centre = vibratoCentre(run)) {
+    if (const auto centre = vibratoCentre(run, wordLike_ || followsNameless())) {
         const int n = static_cast<int>(std::lround(*centre));
         if (isMainsHum(hzFromMidi(*centre, setup_.a4Hz))) return std::nullopt;
         if (std::abs(*centre - n) <= setup_.centreMargin) return n;
@@ -337,7 +342,33 @@ std::optional<int> PlayedNoteRule::decide() {
     return std::nullopt;
 }
 
-std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run) const {
+bool PlayedNoteRule::followsNameless() const {
+    // Struck over a sound that named no note, or soon after one: in the middle of speech.
+    return onsetMs_ - namelessEndMs_ <= setup_.afterNamelessMs;
+}
+
+bool PlayedNoteRule::heldLikeANote(std::span<const Voiced> run, double windowStartMs, int note) {
+    // The window at rest is speech's when it follows other speech, when the sound had already gone
+    // on for a syllable's length before its pitch came to rest, or when it is already dying away
+    // as a syllable's vowel does (a struck string falls by a few dB over the same span). Once
+    // shown, the attack keeps that mark: the middle of a long vowel is as still as a note.
+    if (!wordLike_)
+        wordLike_ = followsNameless() || windowStartMs - onsetMs_ > setup_.namelessLeadMs ||
+                    peakDb_ - levelDb_ > setup_.syllableFallDb;
+    if (!wordLike_) return true;
+    // Such a pitch counts once it has held as long as a note is held and a vowel is not.
+    if (run.empty() || run.back().timeMs - run.front().timeMs < setup_.wordHoldMs - 1e-6) return false;
+    std::size_t from = run.size() - 1;
+    while (from > 0 && run.back().timeMs - run[from - 1].timeMs <= setup_.wordHoldMs + 1e-6) --from;
+    const auto held = run.subspan(from);
+    const auto [lo, hi] = std::minmax_element(held.begin(), held.end(), byNote);
+    double mean = 0.0;
+    for (const Voiced& v : held) mean += v.note;
+    mean /= static_cast<double>(held.size());
+    return hi->note - lo->note <= setup_.steadySpread && std::abs(mean - note) <= setup_.centreMargin;
+}
+
+std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run, bool wordLike) const {
     // The turns of the pitch: where it has come back from its highest (or lowest) since the last
     // turn by vibratoTurn. A scoop onto a note or a wrong note's glide has none, or one where it
     // overshoots and settles; a vibrato turns up and down, half a period apart.
@@ -348,7 +379,7 @@ std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run)
     const Voiced& first = run.front();
     Turn extreme{first.timeMs, first.note};
     int direction = 0; // +1 rising towards a peak, -1 falling towards a trough, 0 not yet known
-    Turn last{}, before{};
+    Turn last{}, before{}, earlier{};
     int turns = 0;
     for (const Voiced& v : run) {
         if (direction == 0) {
@@ -360,6 +391,7 @@ std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run)
         } else if (direction > 0 ? v.note > extreme.note : v.note < extreme.note) {
             extreme = {v.timeMs, v.note};
         } else if (std::abs(v.note - extreme.note) >= setup_.vibratoTurn) {
+            earlier = before;
             before = last;
             last = extreme;
             ++turns;
@@ -367,11 +399,15 @@ std::optional<double> PlayedNoteRule::vibratoCentre(std::span<const Voiced> run)
             extreme = {v.timeMs, v.note};
         }
     }
-    if (turns < 2) return std::nullopt;
+    // Speech's intonation may rise and fall once like a vibrato's half period; it does not go on.
+    if (turns < (wordLike ? 3 : 2)) return std::nullopt;
+    const auto halfInRange = [&](double ms) {
+        return ms >= setup_.vibratoLeastHalfMs && ms <= setup_.vibratoMostHalfMs;
+    };
+    if (wordLike && !halfInRange(before.timeMs - earlier.timeMs)) return std::nullopt;
     const double halfMs = last.timeMs - before.timeMs;
     const double swing = std::abs(last.note - before.note);
-    if (halfMs < setup_.vibratoLeastHalfMs || halfMs > setup_.vibratoMostHalfMs ||
-        swing < setup_.vibratoLeastSwing || swing > setup_.vibratoMostSwing)
+    if (!halfInRange(halfMs) || swing < setup_.vibratoLeastSwing || swing > setup_.vibratoMostSwing)
         return std::nullopt;
     return (last.note + before.note) / 2.0;
 }

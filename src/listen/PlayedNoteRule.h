@@ -15,7 +15,12 @@
 // semitone by `centreMargin` and gliding by no more than `maxGlidePerS`; or, for a note played
 // nearer the boundary, held within `driftSpread` for `driftMs`; or, for a vibrato, the centre of
 // a turn up and a turn down half a period apart, so that a wide vibrato is judged by its centre
-// within one period of its attack and not by the neighbour it swings towards. Only pitch heard
+// within one period of its attack and not by the neighbour it swings towards. Speech is a run of
+// syllables, most of which name no note, and the few that hold a pitch hold it only for a vowel's
+// length: an attack that follows close on a sound that named no note (or rises out of one), that
+// sounded long before its pitch came to rest, or whose level has already fallen far from its
+// loudest, counts only once its pitch has held for `wordHoldMs`, or has swung as a vibrato three
+// times. A note played from quiet or after a judged one never meets them. Only pitch heard
 // while the note still sounds near its loudest counts, so a knock whose pitch the detector's buffer
 // still holds after it has died away is no held note, nor is a syllable of speech, whose pitch
 // glides. The attack then gives nothing more until the note has ended and a new one begins.
@@ -82,6 +87,11 @@ struct RuleSetup {
     double vibratoMostHalfMs = 140.0;  // ...and no further (4 to 7 Hz, with a frame's slack)...
     double vibratoLeastSwing = 0.2;    // ...swinging over at least this much...
     double vibratoMostSwing = 2.4;     // ...and at most this (a hundred cents either way and more)
+    double afterNamelessMs = 1000.0;   // an attack this soon after a sound that named no note...
+    double namelessLeadMs = 150.0;     // ...or whose pitch came to rest this long after it began...
+    double syllableFallDb = 8.0;       // ...or whose level had fallen this far from its loudest by then...
+    double wordHoldMs = 130.0;         // ...counts once its pitch has held this long (speech's syllables
+                                       // hold theirs for a vowel's length)
     double giveUpMs = 1000.0;          // an attack still undecided now is left unjudged
 };
 
@@ -134,7 +144,9 @@ private:
     double levelOverPeriod(double timeMs) const;
     void startAttack(double timeMs, bool muted);
     std::optional<int> decide();
-    std::optional<double> vibratoCentre(std::span<const Voiced> run) const;
+    bool followsNameless() const;
+    bool heldLikeANote(std::span<const Voiced> run, double windowStartMs, int note);
+    std::optional<double> vibratoCentre(std::span<const Voiced> run, bool wordLike) const;
     std::optional<RuleEvent> endNote();
     std::optional<RuleEvent> fadeOut(double timeMs, double endDb);
 
@@ -150,7 +162,10 @@ private:
     bool gaveUp_ = false;         // the sound under way was left undecided: it is the room
     double fallenSinceMs_ = -1.0; // since when a sounding note has stayed far below its loudest
     double peakDb_ = -120.0;
+    double levelDb_ = -120.0; // the sounding note's level over its period, at the latest frame
     double onsetMs_ = 0.0;
+    double namelessEndMs_ = -1e9; // where the last sound that named no note ended
+    bool wordLike_ = false;       // this attack has shown itself as speech might
     double quietSinceMs_ = -1.0;
     double lastTimeMs_ = 0.0;
     double tailGuardDb_ = -120.0; // what an attack must reach while the last note's tail may swell

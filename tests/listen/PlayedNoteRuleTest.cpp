@@ -12,6 +12,7 @@
 #include <functional>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 namespace lirabel::listen {
 namespace {
@@ -211,6 +212,68 @@ TEST(PlayedNoteRule, KnocksGlidesAndLowPeriodsAreNoExtraNotes) {
          1},
     };
     for (const auto& c : cases) EXPECT_EQ(play(c.script, 47).judged(), c.judged) << c.what;
+}
+
+// Speech: a vowel holds its pitch for a few tens of ms, as a note's first ones do, but it comes in the
+// middle of other syllables that named no note, or late in a sound that went on unnamed, or while its
+// level dies away. Such a pitch counts only once held as a note is held; from quiet, or after a judged
+// note, a note is decided as soon as ever.
+TEST(PlayedNoteRule, ASyllableHoldingItsPitchBrieflyIsNoNote) {
+    const Script glide{[](double t) { return 55.0 - t / 100.0; }, [](double) { return -20.0; }, 200.0};
+    const auto vowel = [](double lengthMs) {
+        return Script{[](double) { return 57.0; }, [](double) { return -20.0; }, lengthMs};
+    };
+    const auto lateRest = [](double lengthMs) {
+        return Script{[](double t) { return t < 180.0 ? 60.0 - t / 90.0 : 57.0; },
+                      [](double) { return -20.0; }, 180.0 + lengthMs};
+    };
+    const auto dying = [](double lengthMs) {
+        return Script{[](double) { return 57.0; }, [](double t) { return -20.0 - std::min(t, 40.0) / 4.0; },
+                      lengthMs};
+    };
+    const double hold = RuleSetup{}.wordHoldMs, settle = RuleSetup{}.settleMs;
+    const struct {
+        const char* what;
+        std::vector<Script> scripts; // played one after another, half a second apart
+        int judged;                  // of the last script
+        double fromMs, toMs;         // its decision, from its attack
+    } cases[] = {
+        {"a vowel held 90 ms after a syllable that named no note", {glide, vowel(90.0)}, 0, 0, 0},
+        {"a note held on after a syllable that named no note",
+         {glide, vowel(600.0)},
+         1,
+         settle + hold,
+         settle + hold + 2 * hopMs},
+        {"a vowel coming to rest 180 ms into its sound", {lateRest(90.0)}, 0, 0, 0},
+        {"a note coming to rest as late, held on",
+         {lateRest(600.0)},
+         1,
+         180.0 + hold,
+         180.0 + hold + 2 * hopMs},
+        {"a vowel 10 dB below its loudest by the time it holds", {dying(90.0)}, 0, 0, 0},
+        {"the same pitch, held on as it dies away",
+         {dying(600.0)},
+         1,
+         settle + hold,
+         settle + hold + 2 * hopMs},
+        // What the rule cannot tell from a note: one vowel alone, from quiet.
+        {"a vowel held 90 ms from quiet", {vowel(90.0)}, 1, 0, settle + RuleSetup{}.steadyMs + 2 * hopMs},
+        {"a note after a judged note",
+         {vowel(600.0), vowel(600.0)},
+         1,
+         0,
+         settle + RuleSetup{}.steadyMs + 2 * hopMs},
+    };
+    for (const auto& c : cases) {
+        Player p(57);
+        Heard last;
+        for (const Script& s : c.scripts) last = p.play(s);
+        ASSERT_EQ(last.judged(), c.judged) << c.what;
+        if (c.judged == 0) continue;
+        EXPECT_TRUE(last.first().accepted) << c.what;
+        EXPECT_GE(last.first().delayMs(), c.fromMs) << c.what;
+        EXPECT_LE(last.first().delayMs(), c.toMs) << c.what;
+    }
 }
 
 // A note 30 cents off, wavering by a few cents, is heard as held, not only once it has been held
