@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speech heard between the notes names no note: recorded voice prompts and synthesized sentences,
-// loud and quiet over a quiet room, asked a note low, in the middle and high, give no judgement at
-// all, in the clips the rule was tuned on and in those held out alike; and a note played right after
-// speech is still judged once, right.
+// loud and quiet over a quiet room, wherever the detector's hops fall, asked a note low, in the
+// middle and high, give no judgement at all, in the clips the rule was tuned on and in those held out
+// alike; and a note played right after speech is still judged once, right.
 
 #include "ListeningCorpus.h"
 #include "NoteRenders.h"
@@ -18,10 +18,11 @@ namespace {
 
 constexpr double rate = 48000.0;
 
-// The clip at `peakDb` dB full scale, with 300 ms of room before it and 500 ms after, over a room
-// at -60 dBFS.
-std::vector<float> spoken(const SpeechClip& clip, double peakDb, const std::vector<float>& after = {}) {
-    std::vector<float> s(static_cast<std::size_t>(0.3 * rate), 0.0f);
+// The clip at `peakDb` dB full scale, with 300 ms of room before it (and `shift` samples more, which
+// moves the detector's hops against the speech) and 500 ms after, over a room at -60 dBFS.
+std::vector<float> spoken(const SpeechClip& clip, double peakDb, const std::vector<float>& after = {},
+                          std::size_t shift = 0) {
+    std::vector<float> s(static_cast<std::size_t>(0.3 * rate) + shift, 0.0f);
     const auto gain = static_cast<float>(std::pow(10.0, peakDb / 20.0));
     for (const float x : clip.samples) s.push_back(x * gain);
     s.resize(s.size() + static_cast<std::size_t>(0.5 * rate), 0.0f);
@@ -50,13 +51,14 @@ TEST(Speech, NothingSpokenIsJudged) {
     int heldOut = 0;
     for (const SpeechClip& clip : everyClip().clips) {
         heldOut += clip.heldOut;
-        for (const double peakDb : {-10.0, -25.0}) {
-            const auto samples = spoken(clip, peakDb);
-            for (const int asked : {50, 62, 74})
-                EXPECT_EQ(said(listenTo(samples, asked).judgements), "nothing")
-                    << clip.name << (clip.heldOut ? " (held out)" : " (tuned on)") << ", peak " << peakDb
-                    << " dBFS, asked " << asked;
-        }
+        for (const double peakDb : {-10.0, -25.0})
+            for (const std::size_t shift : {0, 128}) {
+                const auto samples = spoken(clip, peakDb, {}, shift);
+                for (const int asked : {50, 62, 74})
+                    EXPECT_EQ(said(listenTo(samples, asked).judgements), "nothing")
+                        << clip.name << (clip.heldOut ? " (held out)" : " (tuned on)") << ", peak " << peakDb
+                        << " dBFS, hops shifted by " << shift << " samples, asked " << asked;
+            }
     }
     EXPECT_EQ(heldOut, 8);
 }
