@@ -12,6 +12,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
+# Two test slots a core: a busy test takes two, one that mostly waits on the clock (the e2e runs)
+# one (tests/CMakeLists.txt).
+test_slots=$((2 * jobs))
 # Marks every process of this run, so that one left behind is found at the end.
 export LIRABEL_TEST_RUN="$$-$(date +%s)"
 
@@ -24,7 +27,7 @@ run_suite() {
   echo "== build and test ($1)"
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
-  ctest --preset "$1" -j "$jobs" | tee -a "$summary"
+  ctest --preset "$1" -j "$test_slots" | tee -a "$summary"
 }
 run_suite default
 run_suite clang # the preset leaves out the display, sound server and desktop runs

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Fails on a test registered without a time limit, run by Python without its skips counted, or
+"""Fails on a test registered without a time limit or a share of the machine, run by Python without its skips counted, or
 labelled "threads" with a binary the ThreadSanitizer build does not make.
 
 A test without a TIMEOUT waits for ever on a hang (ctest's own default is days), and a Python
 unittest run whose cases skipped ends with status 0 and "OK (skipped=N)", which ctest takes for a
-pass unless the test's SKIP_REGULAR_EXPRESSION says otherwise. lirabel_add_test,
+pass unless the test's SKIP_REGULAR_EXPRESSION says otherwise. The test command runs two test
+slots a core, so a busy test left at ctest's default of one slot would crowd a core with another
+busy test. lirabel_add_test,
 lirabel_add_python_test and lirabel_add_e2e_test (tests/CMakeLists.txt, tests/e2e) set both; this
 catches a test added another way. The ThreadSanitizer build makes only the binaries of the
 tests lirabel_add_test labelled "threads" (THREAD_BINARIES lists them); a case labelled so in a
@@ -22,6 +24,9 @@ import sys
 # What a Python test's SKIP_REGULAR_EXPRESSION must match: unittest's closing line when every case
 # that ran passed and some were skipped.
 UNITTEST_SKIPPED = "OK (skipped=1)"
+# The test slots a busy test takes (LIRABEL_BUSY_TEST_SLOTS); ctest lists no PROCESSORS for a test
+# of one slot, which is why a waiting test carries the label "waits".
+BUSY_SLOTS = 2
 
 
 def properties(test):
@@ -47,6 +52,9 @@ def problems(tests, thread_binaries):
             found.append(f"{test['name']}: labelled threads, but the ThreadSanitizer build does not make {command[0]}")
         if not props.get("TIMEOUT"):
             found.append(f"{test['name']}: no time limit (TIMEOUT)")
+        if props.get("PROCESSORS") != BUSY_SLOTS and "waits" not in props.get("LABELS", []):
+            found.append(f"{test['name']}: no share of the machine (PROCESSORS {BUSY_SLOTS}, or the label "
+                         "\"waits\" for a test that mostly waits)")
         if runs_python(test) and not counts_unittest_skips(props):
             found.append(f"{test['name']}: runs Python, but a skipped unittest case would count as passed")
     return found
@@ -72,7 +80,7 @@ def main():
         print(f"{len(found)} test(s) registered without what every test needs; add them with "
               "lirabel_add_test, lirabel_add_python_test or lirabel_add_e2e_test")
         return 1
-    print("every test has a time limit, and every Python test counts its skips")
+    print("every test has a time limit and a share of the machine, and every Python test counts its skips")
     return 0
 
 
