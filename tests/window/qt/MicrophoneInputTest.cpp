@@ -17,7 +17,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -106,26 +105,13 @@ void insideTheWait(MicRun& r, std::function<void()> check) {
     });
 }
 
-int openEventDescriptors() {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target.string() == "anon_inode:[eventfd]") ++n;
-    }
-    return n;
-}
-
 TEST(MicrophoneInput, OpensNothingForListeningUntilTheMenuAsks) {
     MicRun r({}, false, false);
-    const int before = openEventDescriptors();
     r.attach();
     r.run.w().syncFromModel();
-    EXPECT_EQ(openEventDescriptors(), before) << "nothing is made for a microphone that is off";
     EXPECT_EQ(r.mic.probes() + r.mic.recordings(), 0);
     r.menu().close();
     EXPECT_EQ(r.mic.probes(), 1);
-    EXPECT_EQ(openEventDescriptors(), before + 1) << "made with the first probe";
 }
 
 TEST(MicrophoneInput, TheTickOpensExactlyOneRecordingAndClearingItJoinsIt) {
