@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "microphone/EventThread.h"
 #include "microphone/MicrophoneListener.h"
-
-#include <QObject>
+#include "window/qt/QtEventThread.h"
 
 #include <functional>
 #include <memory>
 
 namespace lirabel::window {
 
-// The microphone's listener on Qt's event loop: its calls from the capture's thread come back as
-// queued calls on this object, its timers are QTimers. What the microphone does lives in
-// MicrophoneListener; this only gives it the event thread.
-class MicrophoneInput final : public QObject, private EventThread {
+// The microphone's listener on Qt's event loop. What the microphone does lives in
+// MicrophoneListener; this only gives it the event thread, and keeps the order in which the two
+// go: the listener first, joining every capture thread, then the object its calls were queued on.
+class MicrophoneInput final {
 public:
     using Samples = MicrophoneListener::Samples;
     using Report = MicrophoneListener::Report;
@@ -24,8 +22,11 @@ public:
     static constexpr int defaultRetryMs = MicrophoneListener::defaultRetryMs;
 
     MicrophoneInput(Lirabel& app, Open open, Clock clock, std::function<void()> afterEvent,
-                    int retryMs = defaultRetryMs, PitchLibrary pitchLibrary = &listen::pitchLibraryLoads);
-    ~MicrophoneInput() override;
+                    int retryMs = defaultRetryMs, PitchLibrary pitchLibrary = &listen::pitchLibraryLoads)
+        : listener_(std::make_unique<MicrophoneListener>(app, std::move(open), std::move(clock), thread_,
+                                                         std::move(afterEvent), retryMs,
+                                                         std::move(pitchLibrary))) {}
+    ~MicrophoneInput() { listener_.reset(); }
     MicrophoneInput(const MicrophoneInput&) = delete;
     MicrophoneInput& operator=(const MicrophoneInput&) = delete;
 
@@ -37,10 +38,7 @@ public:
     void onMarkChange(std::function<void()> changed) { listener_->onMarkChange(std::move(changed)); }
 
 private:
-    void post(std::function<void()> call) override;
-    std::unique_ptr<OneShotTimer> oneShot(int intervalMs, Precision precision,
-                                          std::function<void()> fired) override;
-
+    QtEventThread thread_;
     std::unique_ptr<MicrophoneListener> listener_;
 };
 
