@@ -4,10 +4,17 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <mutex>
 #include <utility>
 
 namespace lirabel::window {
 namespace {
+
+// Qt's posted-event queue hands a call over under a lock of its own, which ThreadSanitizer cannot
+// see inside a Qt not built for it. This lock, held around each post and taken before the call
+// reads anything of itself, is that same hand-off where it can. It is never held while a call
+// runs, so a call may post again; uncontended, it costs one lock a call.
+std::mutex handOver;
 
 class QtOneShotTimer final : public OneShotTimer {
 public:
@@ -30,7 +37,14 @@ private:
 void QtEventThread::post(std::function<void()> call) {
     // Qt's posted-event queue is safe from any thread, keeps the order of one thread's posts, and
     // drops the calls of an object destroyed before they run.
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    const std::lock_guard lock(handOver);
+    QMetaObject::invokeMethod(
+        this,
+        [call = std::move(call)] {
+            { const std::lock_guard taken(handOver); }
+            call();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<OneShotTimer> QtEventThread::oneShot(int intervalMs, Precision precision,
