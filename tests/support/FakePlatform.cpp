@@ -245,6 +245,16 @@ void FakeEvents::runUntilIdle(Ms until) {
     runTo_ = std::max(runTo_, until);
 }
 
+void FakeEvents::runTo(Ms until) {
+    while (nextToDeliver_ < events_.size() && events_[nextToDeliver_].at <= until &&
+           !(app_ && app_->closed)) {
+        if (events_[nextToDeliver_].at > now_) now_ = events_[nextToDeliver_].at;
+        deliverDue();
+    }
+    if (until > now_) now_ = until;
+    runTo_ = std::max(runTo_, until);
+}
+
 bool namesCommand(const Lirabel& app, int code) {
     switch (code) {
     case key::right:

@@ -68,6 +68,10 @@ public:
     // The real window's idle loop: deliver each event at its time until none is left or the
     // window has closed, then let the clock run on to `until` if given.
     void runUntilIdle(Ms until = -1);
+    // The same loop for a stretch of time: each event due by `until`, in order, until the window
+    // has closed, then the clock at `until`. It ends with events still to come, so it also runs a
+    // device that keeps calling back for as long as it is open.
+    void runTo(Ms until);
 
     // A loop that waits for what the script never brings (a key-up that never comes, a wait that
     // never ends) would run the clock on for ever. A wait that takes the clock further than this

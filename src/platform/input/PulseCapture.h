@@ -4,7 +4,7 @@
 // 48 kHz, on a threaded main loop of its own. It exists only while the user has asked to answer by
 // playing; destroying it closes the stream and the connection and joins the loop's thread. Samples
 // are handed to the caller on that thread and kept nowhere.
-#include "platform/input/Microphone.h"
+#include "platform/Microphone.h"
 
 #include <memory>
 #include <string>

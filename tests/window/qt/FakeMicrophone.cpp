@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMicrophone.h"
 
+#include "PlayerTone.h"
+
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,44 +37,6 @@ namespace {
 constexpr int blockSamples = 240; // 5 ms
 constexpr double blockMs = 1000.0 * blockSamples / FakeMicrophone::rate;
 constexpr auto burstEvery = 20ms; // blocks come late, several at once
-
-// The player's sound: a harmonic tone with a short attack and release, over a quiet room.
-class Player {
-public:
-    void fill(std::vector<float>& block, int note) {
-        if (note != note_) {
-            if (note >= 0) {
-                step_ = 2.0 * std::numbers::pi * 440.0 * std::pow(2.0, (note - 69.0) / 12.0) /
-                        FakeMicrophone::rate;
-                heldNote_ = note;
-            }
-            note_ = note;
-        }
-        for (float& s : block) {
-            const double target = note_ >= 0 ? 1.0 : 0.0;
-            // 10 ms up, 20 ms down.
-            envelope_ += target > envelope_ ? 1.0 / (0.010 * FakeMicrophone::rate)
-                                            : -std::min(envelope_, 1.0 / (0.020 * FakeMicrophone::rate));
-            envelope_ = std::min(envelope_, 1.0);
-            double tone = 0.0;
-            if (envelope_ > 0.0 && heldNote_ >= 0)
-                for (int k = 1; k <= 3; ++k) tone += std::sin(phase_ * k) / (k * 2.0);
-            phase_ += step_;
-            if (phase_ > 2.0 * std::numbers::pi * 1000.0) phase_ = std::fmod(phase_, 2.0 * std::numbers::pi);
-            noise_ = noise_ * 1664525u + 1013904223u;
-            const double hiss = (static_cast<double>(noise_ >> 8) / (1u << 24) - 0.5) * 6e-4;
-            s = static_cast<float>(0.5 * envelope_ * tone + hiss);
-        }
-    }
-
-private:
-    int note_ = -1;
-    int heldNote_ = -1;
-    double step_ = 0.0;
-    double phase_ = 0.0;
-    double envelope_ = 0.0;
-    std::uint32_t noise_ = 12345u;
-};
 
 class Handle final : public platform::Microphone {
 public:
@@ -136,7 +98,7 @@ private:
     void listen() {
         const double startMs = FakeMicrophone::nowMs();
         std::int64_t delivered = 0;
-        Player player;
+        PlayerTone player;
         std::vector<float> block(blockSamples);
         while (waitFor(burstEvery)) {
             int note = -1;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The microphone as the window listens to it, on a fake sound server whose recordings call back on
-// threads of their own: the recording follows the tick, a played note answers the question shown,
-// and whatever the capture's thread leaves behind after the recording closed (the window closed,
-// the tick cleared, the device gone) is never applied.
+// threads of their own: the tick opens and closes the recording and its mark, a played note
+// reaches the commands through Qt's queue and answers the question shown, the level fills the mark,
+// and the menu shows why the microphone cannot be used. The rules of its lifecycle are tried in
+// virtual time in tests/microphone; here only what Qt carries.
 #include "FakeMicrophone.h"
 #include "WindowTestSupport.h"
 
@@ -17,7 +18,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -106,28 +106,6 @@ void insideTheWait(MicRun& r, std::function<void()> check) {
     });
 }
 
-int openEventDescriptors() {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target.string() == "anon_inode:[eventfd]") ++n;
-    }
-    return n;
-}
-
-TEST(MicrophoneInput, OpensNothingForListeningUntilTheMenuAsks) {
-    MicRun r({}, false, false);
-    const int before = openEventDescriptors();
-    r.attach();
-    r.run.w().syncFromModel();
-    EXPECT_EQ(openEventDescriptors(), before) << "nothing is made for a microphone that is off";
-    EXPECT_EQ(r.mic.probes() + r.mic.recordings(), 0);
-    r.menu().close();
-    EXPECT_EQ(r.mic.probes(), 1);
-    EXPECT_EQ(openEventDescriptors(), before + 1) << "made with the first probe";
-}
-
 TEST(MicrophoneInput, TheTickOpensExactlyOneRecordingAndClearingItJoinsIt) {
     MicRun r;
     r.toggleTick(); // the menu probes while the tick is off, then the tick opens the recording
@@ -182,54 +160,6 @@ TEST(MicrophoneInput, TheMarkFillsWhileANoteSoundsAndEmptiesInSilence) {
     EXPECT_TRUE(waitFor([&] { return r.mark().fill() == 0.0; })) << "silence again";
 }
 
-TEST(MicrophoneInput, AWrongNoteLightsRedWhileItSoundsAndKeepsTheQuestion) {
-    MicRun r({}, true);
-    const int note = r.ask() + 3;
-    const int asked = r.app().state.currentQuestion;
-    bool waited = false;
-    insideTheWait(r, [&] {
-        waited = true;
-        EXPECT_TRUE(lampLit(r.app().form, Lamp::red));
-        EXPECT_TRUE(r.app().form.heardHead.has_value());
-        r.mic.hush();
-        EXPECT_TRUE(waitFor([&] { return !r.app().heard.isDown(microphone, note); }));
-    });
-    r.mic.sing(note);
-    ASSERT_TRUE(waitFor([&] { return r.app().state.wrongCount == 1 && !lampLit(r.app().form, Lamp::red); }));
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(r.app().state.correctCount, 0);
-    EXPECT_EQ(r.app().state.currentQuestion, asked);
-}
-
-TEST(MicrophoneInput, ClosingTheWindowWhileANoteIsHeardLeavesNothingBehind) {
-    MicRun r({}, true);
-    const int note = r.ask();
-    bool closed = false;
-    insideTheWait(r, [&] {
-        // Left waiting when the window closes: the note's end, and a wrong note after it.
-        r.mic.hush();
-        ASSERT_TRUE(r.mic.waitHeard(150));
-        r.mic.sing(note + 3);
-        ASSERT_TRUE(r.mic.waitHeard(400));
-        r.run.w().close();
-        closed = true;
-        EXPECT_EQ(r.mic.live(), 0) << "the recording's thread is joined as the window closes";
-    });
-    r.mic.sing(note);
-    ASSERT_TRUE(waitFor([&] { return closed; }));
-    QTest::qWait(100); // what the capture left behind reaches the event thread now
-    EXPECT_EQ(r.app().state.correctCount, 1);
-    EXPECT_EQ(r.app().state.wrongCount, 0) << "no late judgement on a closed window";
-    EXPECT_FALSE(lampLit(r.app().form, Lamp::red));
-    EXPECT_FALSE(r.app().heard.isDown(microphone, note));
-    EXPECT_FALSE(r.app().heard.isDown(microphone, note + 3));
-    EXPECT_TRUE(r.run.t.midi.sounding().empty());
-    r.menu().close();
-    EXPECT_EQ(r.mic.recordings(), 1) << "nothing opens again after the window closed";
-    EXPECT_EQ(r.mic.probes(), 0);
-    EXPECT_EQ(r.mic.live(), 0);
-}
-
 TEST(MicrophoneInput, ADeviceLostWhileListeningShowsItsReasonAndTheNextMenuTriesAgain) {
     MicRun r({}, true);
     const int note = r.ask();
@@ -261,87 +191,6 @@ TEST(MicrophoneInput, ADeviceLostWhileListeningShowsItsReasonAndTheNextMenuTries
     r.run.w().close();
     EXPECT_FALSE(r.listenWritten()) << "the kept tick is not rewritten";
     EXPECT_EQ(r.run.t.profile.readString("Listen", "Microphone", ""), "1");
-}
-
-// The server stopped, or the device gone: while the tick is on the recording is tried again on its
-// own, and the microphone listens again once the server answers, with no menu opened; closing the
-// window stops the tries.
-TEST(MicrophoneInput, AFailedRecordingIsTriedAgainUntilTheServerAnswers) {
-    constexpr int retryMs = 100;
-    FakeMicrophone::Setup noServer;
-    noServer.recordAnswer = Status::noServer;
-    MicRun r(noServer, true, true, retryMs);
-    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
-    EXPECT_EQ(r.item().reason, "サウンドサーバーがありません");
-    ASSERT_TRUE(waitFor([&] { return r.mic.recordings() >= 3; })) << "tried again while it fails";
-    EXPECT_LE(r.mic.live(), 1) << "each failed try is closed before the next";
-
-    r.mic.answerRecordingsWith(Status::ready);
-    ASSERT_TRUE(waitFor([&] { return r.item().available && r.markShown(); })) << "back by itself";
-    EXPECT_EQ(r.mic.live(), 1);
-
-    // Lost while listening: back by itself as well.
-    r.mic.answerRecordingsWith(Status::noSource);
-    r.mic.report(Status::lost);
-    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
-    ASSERT_TRUE(waitFor([&] { return r.item().reason == "マイクがありません"; })) << "tried again";
-    r.mic.answerRecordingsWith(Status::ready);
-    ASSERT_TRUE(waitFor([&] { return r.item().available && r.mic.live() == 1; }));
-
-    // Failing again: the ticked item stays clickable, with its reason, and clearing it ends the
-    // tries. Ticked once more, the window closed while failing makes none either.
-    r.mic.answerRecordingsWith(Status::noServer);
-    r.mic.report(Status::lost);
-    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
-    {
-        QMenu& m = r.menu();
-        QAction& item = r.microphoneAction(m);
-        EXPECT_TRUE(item.isEnabled());
-        EXPECT_TRUE(item.text().contains(QStringLiteral("（"))) << item.text().toStdString();
-        item.trigger();
-        m.close();
-    }
-    EXPECT_FALSE(r.item().ticked);
-    int tries = r.mic.recordings();
-    QTest::qWait(5 * retryMs);
-    EXPECT_EQ(r.mic.recordings(), tries) << "a cleared tick is not tried again";
-    EXPECT_EQ(r.mic.live(), 0);
-
-    // Unticked and unusable, the item is greyed until the menu's probe finds the server again.
-    r.menu().close();
-    ASSERT_TRUE(waitFor([&] { return r.item().available; }));
-    r.toggleTick();
-    ASSERT_TRUE(r.item().ticked);
-    ASSERT_TRUE(waitFor([&] { return !r.item().available; }));
-    r.run.w().close();
-    tries = r.mic.recordings();
-    QTest::qWait(5 * retryMs);
-    EXPECT_EQ(r.mic.recordings(), tries);
-    EXPECT_EQ(r.mic.live(), 0);
-}
-
-TEST(MicrophoneInput, WhatAClosedRecordingLeftBehindIsDropped) {
-    for (const bool reopen : {false, true}) {
-        SCOPED_TRACE(reopen ? "tick cleared and set again" : "tick cleared");
-        MicRun r({}, true);
-        const int note = r.ask();
-        const int asked = r.app().state.currentQuestion;
-        // A judgement and a lost device wait in the mailbox while the tick is cleared.
-        r.mic.sing(note);
-        ASSERT_TRUE(r.mic.waitHeard(400));
-        r.mic.report(Status::lost);
-        ASSERT_TRUE(r.mic.waitHeard(1));
-        r.toggleTick();
-        if (reopen) r.toggleTick();
-        QTest::qWait(150);
-        EXPECT_EQ(r.app().state.correctCount + r.app().state.wrongCount, 0);
-        EXPECT_FALSE(lampLit(r.app().form, Lamp::green));
-        EXPECT_EQ(r.app().state.currentQuestion, asked);
-        EXPECT_FALSE(r.app().heard.isDown(microphone, note));
-        EXPECT_TRUE(r.item().available) << "the closed recording's loss is not this one's";
-        EXPECT_EQ(r.mic.live(), reopen ? 1 : 0);
-        EXPECT_EQ(r.mic.recordings(), reopen ? 2 : 1);
-    }
 }
 
 TEST(MicrophoneInput, AProbeWithoutSourceOrServerGreysTheItemAndNothingWaits) {
@@ -428,28 +277,6 @@ TEST(MicrophoneInput, ClosingTheWindowDropsAProbeStillWaitingForItsAnswer) {
     EXPECT_EQ(r.mic.live(), 1);
     r.run.w().close();
     EXPECT_EQ(r.mic.live(), 0) << "no thread of ours outlives the window";
-}
-
-// The question's own note, sung back at once, falls in the program's own sound and is not judged;
-// the same note once that sound is over is.
-TEST(MicrophoneInput, WhatSoundsWithTheProgramsOwnNoteIsNotJudged) {
-    MicRun r({}, true);
-    const int wrong = r.ask(false) + 3;
-    const auto sung = [&] {
-        r.mic.sing(wrong);
-        ASSERT_TRUE(r.mic.waitHeard(300));
-        r.mic.hush();
-        ASSERT_TRUE(r.mic.waitHeard(150)); // its end is in the mailbox with it
-    };
-    EXPECT_TRUE(waitFor([&] { return r.mark().muted(); })) << "the mark shows it is not judging";
-    sung();
-    QTest::qWait(100);
-    EXPECT_EQ(r.app().state.wrongCount, 0);
-    const listen::MuteTimes own;
-    ASSERT_TRUE(r.mic.waitHeard(own.releaseTailMs + own.marginMs));
-    EXPECT_TRUE(waitFor([&] { return !r.mark().muted(); })) << "and again once it judges";
-    sung();
-    EXPECT_TRUE(waitFor([&] { return r.app().state.wrongCount == 1 && !lampLit(r.app().form, Lamp::red); }));
 }
 
 } // namespace
