@@ -12,9 +12,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
-# Two test slots a core: a busy test takes two, one that mostly waits on the clock (the e2e runs)
-# one (tests/CMakeLists.txt).
-test_slots=$((2 * jobs))
+# Three test slots a core: a busy test takes three, one that mostly waits on the clock (the e2e
+# runs) one (tests/CMakeLists.txt).
+test_slots=$((3 * jobs))
 # Marks every process of this run, so that one left behind is found at the end.
 export LIRABEL_TEST_RUN="$$-$(date +%s)"
 

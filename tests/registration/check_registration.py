@@ -5,7 +5,7 @@ labelled "threads" with a binary the ThreadSanitizer build does not make.
 
 A test without a TIMEOUT waits for ever on a hang (ctest's own default is days), and a Python
 unittest run whose cases skipped ends with status 0 and "OK (skipped=N)", which ctest takes for a
-pass unless the test's SKIP_REGULAR_EXPRESSION says otherwise. The test command runs two test
+pass unless the test's SKIP_REGULAR_EXPRESSION says otherwise. The test command runs several test
 slots a core, so a busy test left at ctest's default of one slot would crowd a core with another
 busy test. lirabel_add_test,
 lirabel_add_python_test and lirabel_add_e2e_test (tests/CMakeLists.txt, tests/e2e) set both; this
@@ -13,7 +13,7 @@ catches a test added another way. The ThreadSanitizer build makes only the binar
 tests lirabel_add_test labelled "threads" (THREAD_BINARIES lists them); a case labelled so in a
 binary added otherwise would not be built there, and so would not run.
 
-usage: check_registration.py CTEST BUILD_DIR THREAD_BINARIES
+usage: check_registration.py CTEST BUILD_DIR THREAD_BINARIES BUSY_SLOTS
 """
 import json
 import os
@@ -24,9 +24,8 @@ import sys
 # What a Python test's SKIP_REGULAR_EXPRESSION must match: unittest's closing line when every case
 # that ran passed and some were skipped.
 UNITTEST_SKIPPED = "OK (skipped=1)"
-# The test slots a busy test takes (LIRABEL_BUSY_TEST_SLOTS); ctest lists no PROCESSORS for a test
-# of one slot, which is why a waiting test carries the label "waits".
-BUSY_SLOTS = 2
+# ctest lists no PROCESSORS for a test of one slot, which is why a waiting test carries the label
+# "waits"; a busy one takes BUSY_SLOTS (LIRABEL_BUSY_TEST_SLOTS).
 
 
 def properties(test):
@@ -42,7 +41,7 @@ def counts_unittest_skips(props):
     return any(re.search(pattern, UNITTEST_SKIPPED) for pattern in props.get("SKIP_REGULAR_EXPRESSION", []))
 
 
-def problems(tests, thread_binaries):
+def problems(tests, thread_binaries, busy_slots):
     found = []
     for test in tests:
         props = properties(test)
@@ -52,8 +51,8 @@ def problems(tests, thread_binaries):
             found.append(f"{test['name']}: labelled threads, but the ThreadSanitizer build does not make {command[0]}")
         if not props.get("TIMEOUT"):
             found.append(f"{test['name']}: no time limit (TIMEOUT)")
-        if props.get("PROCESSORS") != BUSY_SLOTS and "waits" not in props.get("LABELS", []):
-            found.append(f"{test['name']}: no share of the machine (PROCESSORS {BUSY_SLOTS}, or the label "
+        if props.get("PROCESSORS") != busy_slots and "waits" not in props.get("LABELS", []):
+            found.append(f"{test['name']}: no share of the machine (PROCESSORS {busy_slots}, or the label "
                          "\"waits\" for a test that mostly waits)")
         if runs_python(test) and not counts_unittest_skips(props):
             found.append(f"{test['name']}: runs Python, but a skipped unittest case would count as passed")
@@ -61,10 +60,10 @@ def problems(tests, thread_binaries):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    ctest, build, binaries = sys.argv[1:]
+    ctest, build, binaries, busy_slots = sys.argv[1:]
     with open(binaries, encoding="utf-8") as f:
         thread_binaries = {line.strip() for line in f if line.strip()}
     listing = subprocess.run([ctest, "--show-only=json-v1", "--test-dir", build], capture_output=True, text=True,
@@ -73,7 +72,7 @@ def main():
     if not tests:
         print(f"ctest lists no test in {build}")
         return 1
-    found = problems(tests, thread_binaries)
+    found = problems(tests, thread_binaries, int(busy_slots))
     for line in found:
         print(line)
     if found:
