@@ -22,15 +22,41 @@ echo "== source layout (clang-format)"
 "$root/scripts/check-format.sh"
 
 summary="$(mktemp)"
-trap 'rm -f "$summary"' EXIT
-run_suite() {
-  echo "== build and test ($1)"
+beside_log="$(mktemp)"
+beside_pid=""
+trap 'if [ -n "$beside_pid" ]; then kill -- "-$beside_pid" 2>/dev/null || true; fi; rm -f "$summary" "$beside_log"' EXIT
+build_preset() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
+}
+test_preset() {
   ctest --preset "$1" -j "$test_slots" | tee -a "$summary"
 }
-run_suite default
-run_suite clang # the preset leaves out the display, sound server and desktop runs
+run_suite() {
+  echo "== build and test ($1)"
+  build_preset "$1"
+  test_preset "$1"
+}
+echo "== build and test (default)"
+build_preset default
+# The normal run's tests mostly wait on the clock (the e2e runs play at a player's pace), so the
+# clang build goes on beside them, at the lowest priority: it takes only the time they leave, and
+# a test that wakes has its core at once. Its output is shown when it is done.
+# In a process group of its own, so that a failing run stops all of it.
+setsid -w nice -n 19 bash -c "set -euo pipefail; $(declare -f build_preset); jobs=$jobs; build_preset clang" \
+  >"$beside_log" 2>&1 &
+beside_pid=$!
+test_preset default
+echo "== build and test (clang)"
+beside_status=0
+wait "$beside_pid" || beside_status=$?
+beside_pid=""
+cat "$beside_log"
+if [ "$beside_status" -ne 0 ]; then
+  echo "the clang build failed (status $beside_status)" >&2
+  exit "$beside_status"
+fi
+test_preset clang # the preset leaves out the display, sound server and desktop runs
 run_suite asan # the preset leaves out the e2e tests labelled only "e2e"
 run_suite tsan # the preset keeps to the tests labelled "threads" and "e2e-sanitizers"
 # Everything the tests need was installed above: no test may have skipped in any run.
