@@ -122,7 +122,6 @@ std::optional<RuleEvent> PlayedNoteRule::advance(const PitchFrame& f, bool muted
     }
     if (state_ == State::listening && pitched) pitchHz_ = f.hz;
     const double level = levelOverPeriod(f.timeMs);
-    levelDb_ = level;
     std::optional<RuleEvent> ended;
     if (!wasQuiet) {
         // A sharp rise while a note sounds, out of a real dip and back to near its loudest, is the
@@ -348,13 +347,12 @@ bool PlayedNoteRule::followsNameless() const {
 }
 
 bool PlayedNoteRule::heldLikeANote(std::span<const Voiced> run, double windowStartMs, int note) {
-    // The window at rest is speech's when it follows other speech, when the sound had already gone
-    // on for a syllable's length before its pitch came to rest, or when it is already dying away
-    // as a syllable's vowel does (a struck string falls by a few dB over the same span). Once
-    // shown, the attack keeps that mark: the middle of a long vowel is as still as a note.
-    if (!wordLike_)
-        wordLike_ = followsNameless() || windowStartMs - onsetMs_ > setup_.namelessLeadMs ||
-                    peakDb_ - levelDb_ > setup_.syllableFallDb;
+    // The window at rest is speech's when it follows other speech, or when the sound had already
+    // gone on for a syllable's length before its pitch came to rest. How far the sound has fallen
+    // by then tells nothing: a high piano string's strike falls 10 dB before its pitch rests, as
+    // far as a vowel dies away. Once shown, the attack keeps that mark: the middle of a long vowel
+    // is as still as a note.
+    if (!wordLike_) wordLike_ = followsNameless() || windowStartMs - onsetMs_ > setup_.namelessLeadMs;
     if (!wordLike_) return true;
     // Such a pitch counts once it has held as long as a note is held and a vowel is not.
     if (run.empty() || run.back().timeMs - run.front().timeMs < setup_.wordHoldMs - 1e-6) return false;

@@ -17,11 +17,10 @@
 // a turn up and a turn down half a period apart, so that a wide vibrato is judged by its centre
 // within one period of its attack and not by the neighbour it swings towards. Speech is a run of
 // syllables, most of which name no note, and the few that hold a pitch hold it only for a vowel's
-// length: an attack that follows close on a sound that named no note (or rises out of one), that
-// sounded long before its pitch came to rest, or whose level has already fallen far from its
-// loudest, counts only once its pitch has held for `wordHoldMs`, or has swung as a vibrato three
-// times. A note played from quiet or after a judged one never meets them. Only pitch heard
-// while the note still sounds near its loudest counts, so a knock whose pitch the detector's buffer
+// length: an attack that follows close on a sound that named no note (or rises out of one), or that
+// sounded long before its pitch came to rest, counts only once its pitch has held for `wordHoldMs`, or has
+// swung as a vibrato three times. A note played from quiet or after a judged one never meets them. Only pitch
+// heard while the note still sounds near its loudest counts, so a knock whose pitch the detector's buffer
 // still holds after it has died away is no held note, nor is a syllable of speech, whose pitch
 // glides. The attack then gives nothing more until the note has ended and a new one begins.
 //
@@ -89,7 +88,6 @@ struct RuleSetup {
     double vibratoMostSwing = 2.4;     // ...and at most this (a hundred cents either way and more)
     double afterNamelessMs = 1000.0;   // an attack this soon after a sound that named no note...
     double namelessLeadMs = 150.0;     // ...or whose pitch came to rest this long after it began...
-    double syllableFallDb = 8.0;       // ...or whose level had fallen this far from its loudest by then...
     double wordHoldMs = 160.0;         // ...counts once its pitch has held this long (speech's syllables
                                        // hold theirs for a vowel's length)
     double giveUpMs = 1000.0;          // an attack still undecided now is left unjudged
@@ -162,7 +160,6 @@ private:
     bool gaveUp_ = false;         // the sound under way was left undecided: it is the room
     double fallenSinceMs_ = -1.0; // since when a sounding note has stayed far below its loudest
     double peakDb_ = -120.0;
-    double levelDb_ = -120.0; // the sounding note's level over its period, at the latest frame
     double onsetMs_ = 0.0;
     double namelessEndMs_ = -1e9; // where the last sound that named no note ended
     bool wordLike_ = false;       // this attack has shown itself as speech might

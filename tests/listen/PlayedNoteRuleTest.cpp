@@ -227,7 +227,9 @@ TEST(PlayedNoteRule, ASyllableHoldingItsPitchBrieflyIsNoNote) {
         return Script{[](double t) { return t < 180.0 ? 60.0 - t / 90.0 : 57.0; },
                       [](double) { return -20.0; }, 180.0 + lengthMs};
     };
-    const auto dying = [](double lengthMs) {
+    // Falling 10 dB over its first 40 ms, as a high piano string's strike does before its pitch has
+    // come to rest, and as far as a vowel dies away: a note all the same.
+    const auto struck = [](double lengthMs) {
         return Script{[](double) { return 57.0; }, [](double t) { return -20.0 - std::min(t, 40.0) / 4.0; },
                       lengthMs};
     };
@@ -250,12 +252,11 @@ TEST(PlayedNoteRule, ASyllableHoldingItsPitchBrieflyIsNoNote) {
          1,
          180.0 + hold - hopMs,
          180.0 + hold + 2 * hopMs},
-        {"a vowel 10 dB below its loudest by the time it holds, 140 ms long", {dying(140.0)}, 0, 0, 0},
-        {"the same pitch, held on as it dies away",
-         {dying(600.0)},
+        {"a string struck from quiet, 10 dB down by the time its pitch holds, steady 120 ms",
+         {struck(120.0)},
          1,
-         settle + hold - hopMs,
-         settle + hold + 2 * hopMs},
+         0,
+         settle + RuleSetup{}.steadyMs + 2 * hopMs},
         // What the rule cannot tell from a note: one vowel alone, from quiet.
         {"a vowel held 140 ms from quiet", {vowel(140.0)}, 1, 0, settle + RuleSetup{}.steadyMs + 2 * hopMs},
         {"a note after a judged note",

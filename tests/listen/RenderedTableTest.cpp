@@ -3,10 +3,12 @@
 // and with a strong second harmonic, and over noise and silence alone.
 
 #include "NoteRenders.h"
+#include "listen/MicrophoneJudge.h"
 #include "listen/PitchDetector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -109,6 +111,60 @@ TEST(RenderedTableWrongAnswers, NeighbourAndOctaveTargetsAreRejected) {
             EXPECT_FALSE(o.judgements.front().accepted) << where(n) << " asked " << asked;
             EXPECT_EQ(o.judgements.front().heardNote, n.note) << where(n) << " asked " << asked;
         }
+    }
+}
+
+// A fluent player reads on: each staff's notes played a second apart, low to high, each struck while
+// the one before still rings out, and asked in that order as the drill moves on after each right
+// answer. Every note is heard right, once: a high piano note, whose strike dies away fast, is a note
+// and not a syllable of speech.
+TEST(RenderedTableFluent, NotesASecondApartAreEachHeardRightOnce) {
+    if (table().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    for (const char* staff : {"treble", "bass", "trumpet", "flute"}) {
+        std::vector<const RenderedNote*> notes;
+        for (const RenderedNote& n : table())
+            if (n.staff == staff) notes.push_back(&n);
+        std::sort(notes.begin(), notes.end(), [](auto* a, auto* b) { return a->note < b->note; });
+        ASSERT_FALSE(notes.empty()) << staff;
+        constexpr std::size_t rate = 48000, apart = rate;
+        std::vector<float> clip;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const RenderedNote& n = *notes[i];
+            const std::size_t at = rate / 4 + i * apart;
+            const std::size_t from = n.onsetSample;
+            // Played close to the microphone: every note peaking at -12 dBFS.
+            float loudest = 0.0f;
+            for (const float v : n.samples) loudest = std::max(loudest, std::abs(v));
+            const float gain =
+                loudest > 0.0f ? static_cast<float>(std::pow(10.0, -12.0 / 20.0)) / loudest : 1.0f;
+            if (clip.size() < at + n.samples.size() - from) clip.resize(at + n.samples.size() - from, 0.0f);
+            for (std::size_t k = from; k < n.samples.size(); ++k) clip[at + k - from] += gain * n.samples[k];
+        }
+        clip.resize(clip.size() + rate, 0.0f);
+        const listen::OwnSoundLog own;
+        listen::MicrophoneJudge judge(own);
+        std::size_t asked = 0;
+        judge.setTarget(notes[asked]->note);
+        std::vector<int> right(notes.size(), 0);
+        int wrong = 0;
+        constexpr std::size_t block = rate / 200; // 5 ms, as the sound server hands them over
+        for (std::size_t i = 0; i + block <= clip.size(); i += block) {
+            const double endMs = 1000.0 * static_cast<double>(i + block) / rate;
+            for (const listen::RuleEvent& e : judge.feed(std::span(clip).subspan(i, block), endMs)) {
+                if (e.kind != listen::RuleEvent::Kind::judged) continue;
+                if (!e.judgement.accepted) {
+                    ++wrong;
+                    ADD_FAILURE() << staff << ": heard " << e.judgement.heardNote << " while "
+                                  << notes[asked]->note << " was asked";
+                    continue;
+                }
+                ++right[asked];
+                if (asked + 1 < notes.size()) judge.setTarget(notes[++asked]->note);
+            }
+        }
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_EQ(right[i], 1) << staff << " note " << notes[i]->note << " (the " << i << "th)";
+        EXPECT_EQ(wrong, 0) << staff;
     }
 }
 
