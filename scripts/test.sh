@@ -22,9 +22,13 @@ echo "== source layout (clang-format)"
 "$root/scripts/check-format.sh"
 
 summary="$(mktemp)"
-beside_log="$(mktemp)"
-beside_pid=""
-trap 'if [ -n "$beside_pid" ]; then kill -- "-$beside_pid" 2>/dev/null || true; fi; rm -f "$summary" "$beside_log"' EXIT
+beside_dir="$(mktemp -d)"
+declare -A beside_pid=()
+stop_beside() {
+  local preset
+  for preset in "${!beside_pid[@]}"; do kill -- "-${beside_pid[$preset]}" 2>/dev/null || true; done
+}
+trap 'stop_beside; rm -rf "$summary" "$beside_dir"' EXIT
 build_preset() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
@@ -32,33 +36,43 @@ build_preset() {
 test_preset() {
   ctest --preset "$1" -j "$test_slots" | tee -a "$summary"
 }
+# The clang and ThreadSanitizer builds go on beside the runs before theirs, at the lowest
+# priority: the normal run's tests mostly wait on the clock (the e2e runs play at a player's
+# pace), and so, between its busy tests, do the sanitizer runs, so these builds take only the
+# time the runs leave, and a test that wakes has its core at once. Each in a process group of its
+# own, so that a failing run stops all of it; its output is shown where its tests begin.
+build_beside() {
+  setsid -w nice -n 19 bash -c "set -euo pipefail; $(declare -f build_preset); jobs=$jobs; build_preset $1" \
+    >"$beside_dir/$1.log" 2>&1 &
+  beside_pid[$1]=$!
+}
+wait_beside() {
+  local status=0
+  wait "${beside_pid[$1]}" || status=$?
+  unset "beside_pid[$1]"
+  cat "$beside_dir/$1.log"
+  if [ "$status" -ne 0 ]; then
+    echo "the $1 build failed (status $status)" >&2
+    exit "$status"
+  fi
+}
+echo "== build and test (default)"
+build_preset default
+build_beside clang
+build_beside tsan
+test_preset default
+echo "== build and test (clang)"
+wait_beside clang
+test_preset clang # the preset leaves out the display, sound server and desktop runs
 run_suite() {
   echo "== build and test ($1)"
   build_preset "$1"
   test_preset "$1"
 }
-echo "== build and test (default)"
-build_preset default
-# The normal run's tests mostly wait on the clock (the e2e runs play at a player's pace), so the
-# clang build goes on beside them, at the lowest priority: it takes only the time they leave, and
-# a test that wakes has its core at once. Its output is shown when it is done.
-# In a process group of its own, so that a failing run stops all of it.
-setsid -w nice -n 19 bash -c "set -euo pipefail; $(declare -f build_preset); jobs=$jobs; build_preset clang" \
-  >"$beside_log" 2>&1 &
-beside_pid=$!
-test_preset default
-echo "== build and test (clang)"
-beside_status=0
-wait "$beside_pid" || beside_status=$?
-beside_pid=""
-cat "$beside_log"
-if [ "$beside_status" -ne 0 ]; then
-  echo "the clang build failed (status $beside_status)" >&2
-  exit "$beside_status"
-fi
-test_preset clang # the preset leaves out the display, sound server and desktop runs
 run_suite asan # the preset leaves out the e2e tests labelled only "e2e"
-run_suite tsan # the preset keeps to the tests labelled "threads" and "e2e-sanitizers"
+echo "== build and test (tsan)"
+wait_beside tsan
+test_preset tsan # the preset keeps to the tests labelled "threads" and "e2e-sanitizers"
 # Everything the tests need was installed above: no test may have skipped in any run.
 "$root/scripts/check-none-skipped.sh" "$summary"
 
