@@ -26,22 +26,27 @@ def heard_head(step):
     return (x + 39, y)
 
 
+def write_wav(path, samples):
+    """Samples in -1..1 as a mono 16-bit WAV file at RATE, for paplay to play into the microphone."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(32767 * s)))) for s in samples))
+    return path
+
+
 def tone_wav(path, midi_note, seconds=0.7, a4=440.0):
     """A brass-like tone: a few harmonics, a 10 ms attack and a 60 ms fade, then 0.3 s of silence."""
     f0 = a4 * 2 ** ((midi_note - 69) / 12)
-    frames = bytearray()
+    samples = []
     n = int(seconds * RATE)
     for i in range(n + int(0.3 * RATE)):
         t = i / RATE
         env = 0.0 if i >= n else min(1.0, t / 0.01, (n - i) / (0.06 * RATE))
         s = sum(a * math.sin(2 * math.pi * f0 * k * t) for k, a in ((1, 0.5), (2, 0.25), (3, 0.12)))
-        frames += struct.pack("<h", int(32767 * 0.6 * env * s))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(bytes(frames))
-    return path
+        samples.append(0.6 * env * s)
+    return write_wav(path, samples)
 
 
 def play(d, path):

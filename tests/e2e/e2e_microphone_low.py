@@ -6,11 +6,9 @@ answer to A1."""
 
 import math
 import os
-import struct
 import time
-import wave
 
-from e2e_microphone import RATE, ini_with_microphone, our_recordings, play
+from e2e_microphone import RATE, ini_with_microphone, our_recordings, play, write_wav
 from harness import GREEN_LAMP, GREEN_LIT, RED_LAMP, RED_LIT, Display, Program, check, is_dark, near, note_head, run
 
 # Steps of G1 (below the third ledger line) and A1 (on it) on the bass staff.
@@ -24,18 +22,13 @@ def struck_wav(path, midi_note, seconds=1.2, a4=440.0):
     harmonics = (1.0, 0.5, 0.35, 0.25, 0.15)
     norm = sum(harmonics)
     n = int(seconds * RATE)
-    frames = bytearray()
+    samples = []
     for i in range(n + RATE):
         t = i / RATE
         env = 0.0 if i >= n else min(1.0, t / 0.005, (n - i) / (0.04 * RATE)) * 10 ** (-2.0 * i / n)
         s = sum(a * math.sin(2 * math.pi * f0 * (k + 1) * t + 0.4 * k) for k, a in enumerate(harmonics))
-        frames += struct.pack("<h", int(32767 * 0.6 * env * s / norm))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(bytes(frames))
-    return path
+        samples.append(0.6 * env * s / norm)
+    return write_wav(path, samples)
 
 
 def question(p):

@@ -7,23 +7,12 @@ the question moves on to B3; Right then still answers."""
 import math
 import os
 import random
-import struct
 import time
-import wave
 
-from e2e_microphone import RATE, ini_with_microphone, our_recordings, play
+from e2e_microphone import RATE, ini_with_microphone, our_recordings, play, write_wav
 from harness import GREEN_LAMP, GREEN_IDLE, GREEN_LIT, Display, Program, check, is_dark, near, note_head, run
 
 A3_STEP, B3_STEP = -4, -3
-
-
-def write_wav(path, samples):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(32767 * s)))) for s in samples))
-    return path
 
 
 def room_wav(path, seconds, rms_dbfs):

@@ -15,7 +15,7 @@ import time
 import wave
 
 from e2e_counters import CORRECT_COUNT, WRONG_COUNT, window_part
-from e2e_microphone import RATE, ini_with_microphone, our_recordings, play, tone_wav
+from e2e_microphone import RATE, ini_with_microphone, our_recordings, play, tone_wav, write_wav
 from harness import GREEN_LAMP, GREEN_LIT, RED_LAMP, RED_LIT, Display, Program, check, is_dark, near, note_head, run
 
 A3_STEP = -4
@@ -91,15 +91,7 @@ def speech_wav(path, clips):
         noise.append(8.0 * low + 0.2 * w)
     room = 10 ** (ROOM_DBFS / 20) / math.sqrt(sum(n * n for n in noise) / len(noise))
     peak = 10 ** (PEAK_DBFS / 20)
-    frames = bytearray()
-    for s, n in zip(out, noise):
-        frames += struct.pack("<h", max(-32767, min(32767, int(32767 * (s * peak + room * n)))))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(bytes(frames))
-    return path
+    return write_wav(path, [s * peak + room * n for s, n in zip(out, noise)])
 
 
 def speech_is_never_judged(binary):
